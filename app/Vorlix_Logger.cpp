@@ -1,0 +1,218 @@
+#include "app/Vorlix_Logger.h"
+
+#include "app/AppContext.h"
+#include "app/AppIdentity.h"
+#include "app/Log.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kFileHeader = "#######################################################\r\n"
+                                "%1 %2\r\n"
+                                "#######################################################\r\n";
+const char *const kFileEntry = "Date: %1\tStatus: %2\r\n"
+                               "Message: %3\r\n"
+                               "-------------------------------------------------------\r\n";
+const char *const kFileEntryDebug = "Date: %1\tStatus: %2\r\n"
+                                    "Function: %3\r\n"
+                                    "Message: %4\r\n"
+                                    "-------------------------------------------------------\r\n";
+
+bool folderIsWritable(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    // QFileInfo::isWritable() only looks at permission bits; a real file tells the truth
+    // (read-only mounts, ACLs).
+    QTemporaryFile probe(folder + QStringLiteral("/.vorlix-write-probe-XXXXXX"));
+    return probe.open();
+}
+
+bool debugFlag()
+{
+    const AppContext *context = AppContext::instance();
+    return context && context->debug;
+}
+
+} // namespace
+
+Vorlix_Logger::Vorlix_Logger()
+{
+    typeNames.insert(QStringLiteral("ALWAYS"), ALWAYS);
+    typeNames.insert(QStringLiteral("INFO"), INFO);
+    typeNames.insert(QStringLiteral("WARNING"), WARNING);
+    typeNames.insert(QStringLiteral("ERROR"), ERROR);
+    typeNames.insert(QStringLiteral("FATAL_ERROR"), FATAL_ERROR);
+    typeNames.insert(QStringLiteral("FUNCTION"), FUNCTION);
+    typeNames.insert(QStringLiteral("QT"), QT);
+
+    outputNames.insert(QStringLiteral("CONSOLE"), CONSOLE);
+    outputNames.insert(QStringLiteral("FILE"), FILE);
+    outputNames.insert(QStringLiteral("WINDOW"), WINDOW);
+}
+
+Vorlix_Logger::~Vorlix_Logger()
+{
+    QMutexLocker locker(&mutex);
+    delete logFile;
+    logFile = nullptr;
+}
+
+QString Vorlix_Logger::logFilePath()
+{
+    const QString fileName = QStringLiteral("%1.log").arg(QCoreApplication::applicationName());
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (folderIsWritable(programFolder))
+        return QStringLiteral("%1/%2").arg(programFolder, fileName);
+
+    // An installed program usually lives in a folder the user cannot write to.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(dataFolder);
+    return QStringLiteral("%1/%2").arg(dataFolder, fileName);
+}
+
+void Vorlix_Logger::log(quint32 type, const QString &function, const QString &message)
+{
+    QMutexLocker locker(&mutex);
+
+    if ((type & m_logTypes) != type)
+        return;
+
+    const QDateTime now = QDateTime::currentDateTime();
+
+    if (m_logOutputs & CONSOLE) {
+        const QString line = QStringLiteral("LOG(%1) ==> type:'%2' - function:'%3' - message:'%4'\n")
+                                 .arg(QString::number(quint64(now.toSecsSinceEpoch())),
+                                      QString::number(type), function, message);
+        const QByteArray bytes = line.toLatin1();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    if (m_logOutputs & FILE) {
+        const QString date = QLocale::c().toString(now, QStringLiteral("ddd MMM dd hh:mm:ss.zzz yyyy"));
+        writeFileEntry(type, function, message, date);
+    }
+}
+
+void Vorlix_Logger::writeFileEntry(quint32 type, const QString &function, const QString &message,
+                                   const QString &date)
+{
+    if (!logFile) {
+        if (fileTried)
+            return; // opening failed earlier in this run; not tried again
+        fileTried = true;
+
+        const QString path = logFilePath();
+        if (QFile::exists(path))
+            QFile::remove(path); // each run starts a new log
+
+        logFile = new QFile(path);
+        if (!logFile->open(QIODevice::ReadWrite | QIODevice::Truncate))
+            return;
+        logFile->write(QString::fromLatin1(kFileHeader)
+                           .arg(QString::fromLatin1(Vorlix::kProgramTitle),
+                                QString::fromLatin1(Vorlix::kVersion))
+                           .toLatin1());
+    }
+    if (!logFile->isOpen())
+        return;
+
+    QString entry;
+    if (debugFlag()) {
+        entry = QString::fromLatin1(kFileEntryDebug)
+                    .arg(date, QString::number(type), function.simplified(), message);
+    } else {
+        entry = QString::fromLatin1(kFileEntry).arg(date, QString::number(type), message);
+    }
+    logFile->write(entry.toLatin1());
+    // Every entry must be on disk when the process ends, also through a crash or qFatal.
+    logFile->flush();
+}
+
+bool Vorlix_Logger::setMaskFromText(const QString &text, const QMap<QString, quint32> &names,
+                                    const QString &settingName, const QString &logName,
+                                    quint32 &mask)
+{
+    if (text.isEmpty()) {
+        logError(logName, QStringLiteral("Input argument was empty. Need at least 1 value."));
+        return false;
+    }
+
+    const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (parts.isEmpty()) {
+        logError(logName, QStringLiteral("Input argument was wrong. Need at least 1 value."));
+        return false;
+    }
+
+    const QString storeName = QStringLiteral("%1_settings.ini").arg(QCoreApplication::applicationName());
+    mask = 0;
+    for (const QString &part : parts) {
+        const QString name = part.simplified();
+        const auto found = names.constFind(name);
+        if (found != names.constEnd()) {
+            mask |= found.value();
+        } else {
+            logFatal(logName, QStringLiteral("Unexpected value '%1' for '%2' in '%3'")
+                                  .arg(part, settingName, storeName));
+        }
+    }
+    return true;
+}
+
+void Vorlix_Logger::setLogTypes(const QString &text)
+{
+    quint32 mask = 0;
+    if (setMaskFromText(text, typeNames, QStringLiteral("LOG_TYPES"),
+                        QStringLiteral("Vorlix_Logger::setLogTypes"), mask))
+        setLogTypes(mask);
+}
+
+void Vorlix_Logger::setLogOutputs(const QString &text)
+{
+    quint32 mask = 0;
+    if (setMaskFromText(text, outputNames, QStringLiteral("LOG_OUTPUT"),
+                        QStringLiteral("Vorlix_Logger::setLogOutputs"), mask))
+        setLogOutputs(mask);
+}
+
+void Vorlix_Logger::setLogTypes(quint32 mask)
+{
+    // The note is written before the change, so it still follows the old configuration.
+    info(QStringLiteral("Vorlix_Logger::setLogTypes"),
+         QStringLiteral("Changing log types. New value will be: '0x%1'").arg(QString::number(mask, 2)));
+    QMutexLocker locker(&mutex);
+    m_logTypes = mask;
+}
+
+void Vorlix_Logger::setLogOutputs(quint32 mask)
+{
+    info(QStringLiteral("Vorlix_Logger::setLogOutputs"),
+         QStringLiteral("Changing log outputs. New value will be: '0x%1'").arg(QString::number(mask, 2)));
+    QMutexLocker locker(&mutex);
+    m_logOutputs = mask;
+}
+
+quint32 Vorlix_Logger::logTypes() const
+{
+    QMutexLocker locker(&mutex);
+    return m_logTypes;
+}
+
+quint32 Vorlix_Logger::logOutputs() const
+{
+    QMutexLocker locker(&mutex);
+    return m_logOutputs;
+}

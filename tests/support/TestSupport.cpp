@@ -1,0 +1,48 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    path = QDir::temp().filePath(QStringLiteral("vorlix-stdout-%1.txt")
+                                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    savedFd = ::dup(STDOUT_FILENO);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    stop();
+}
+
+QString StdoutCapture::stop()
+{
+    if (savedFd < 0)
+        return QString();
+    std::fflush(stdout);
+    ::dup2(savedFd, STDOUT_FILENO);
+    ::close(savedFd);
+    savedFd = -1;
+
+    QFile file(path);
+    QString text;
+    if (file.open(QIODevice::ReadOnly))
+        text = QString::fromLatin1(file.readAll());
+    file.remove();
+    return text;
+}
+
+} // namespace TestSupport

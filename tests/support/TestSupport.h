@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Helpers shared by the tests.
+namespace TestSupport {
+
+// Redirects the process's standard output into a temporary file until stop(); used to read the
+// logger's console lines.
+class StdoutCapture
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+
+    StdoutCapture(const StdoutCapture &) = delete;
+    StdoutCapture &operator=(const StdoutCapture &) = delete;
+
+    // Restores standard output and returns what was written meanwhile.
+    QString stop();
+
+private:
+    int savedFd = -1;
+    QString path;
+};
+
+} // namespace TestSupport
