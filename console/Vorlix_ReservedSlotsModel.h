@@ -6,7 +6,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-// Read-only table of the slots the last refresh reported. Rows keep arrival order; a second
+// Read-only table of the reserved slots the last refresh reported. Rows keep arrival order; a second
 // record with the key of a listed one is refused.
 class Vorlix_ReservedSlotsModel : public QAbstractTableModel
 {

@@ -1,0 +1,305 @@
+#include "app/Vorlix_Startup.h"
+#include "console/Vorlix_BansModel.h"
+#include "console/Vorlix_PlayersModel.h"
+#include "console/Vorlix_ReservedSlotsModel.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+// The players, bans and reserved-slot table models.
+class tst_models : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void shape_data();
+    void shape();
+    void playersTable();
+    void duplicatesRefused();
+    void getOutOfRange();
+    void bulkFillEqualsAdds_data();
+    void bulkFillEqualsAdds();
+
+private:
+    QTranslator *translator = nullptr;
+};
+
+namespace {
+
+// Views and proxies may hand a model any row and column; this makes such indexes.
+class IndexMaker : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex & = QModelIndex()) const override { return 1000; }
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return 1000; }
+    QVariant data(const QModelIndex &, int) const override { return QVariant(); }
+    QModelIndex make(int row, int column) const { return createIndex(row, column); }
+};
+
+QModelIndex foreignIndex(int row, int column)
+{
+    static const IndexMaker maker;
+    return maker.make(row, column);
+}
+
+// Every cell of the model, row by row, cells joined by "|".
+QStringList dump(const QAbstractItemModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.data(model.index(row, column)).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList headers(const QAbstractItemModel &model)
+{
+    QStringList out;
+    for (int section = 0; section < model.columnCount(); ++section)
+        out << model.headerData(section, Qt::Horizontal).toString();
+    return out;
+}
+
+SPlayer player(const QString &name, int id = -1, const QString &ip = QString(), int ping = -1,
+               int state = -1, int profile = -1)
+{
+    SPlayer p;
+    p.name = name;
+    p.id = id;
+    p.ip = ip;
+    p.ping = ping;
+    p.state = state;
+    p.profile = profile;
+    return p;
+}
+
+SBan ban(const QString &name, int profile, const QString &time = QString())
+{
+    SBan b;
+    b.name = name;
+    b.profile = profile;
+    b.timeRemaining = time;
+    return b;
+}
+
+SReservedSlot slot(const QString &name, int profile)
+{
+    SReservedSlot s;
+    s.name = name;
+    s.profile = profile;
+    return s;
+}
+
+} // namespace
+
+void tst_models::initTestCase()
+{
+    translator = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
+    QVERIFY(!translator->isEmpty());
+}
+
+void tst_models::cleanupTestCase()
+{
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+void tst_models::shape_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("headers");
+
+    QTest::newRow("players") << "players"
+        << QStringList({"Nickname", "IP:PORT", "Ping", "Status", "Server ID", "Profile"});
+    QTest::newRow("bans") << "bans" << QStringList({"Nickname", "Profile", "Time remaining"});
+    QTest::newRow("reserved reserved") << "reserved" << QStringList({"Nickname", "Profile"});
+}
+
+// Columns, headers, roles and flags, which the three models share.
+void tst_models::shape()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, headers);
+
+    Vorlix_PlayersModel players;
+    Vorlix_BansModel bans;
+    Vorlix_ReservedSlotsModel reserved;
+    QVERIFY(players.addPlayer(player("Bob", 3, "10.0.0.5:640", 48, 3, 77)));
+    QVERIFY(bans.addBan(ban("Bob", 77, "00:59:12")));
+    QVERIFY(reserved.addSlot(slot("Bob", 77)));
+    const QAbstractItemModel &model = kind == "players" ? static_cast<QAbstractItemModel &>(players)
+        : kind == "bans" ? static_cast<QAbstractItemModel &>(bans) : reserved;
+
+    QCOMPARE(model.columnCount(), int(headers.size()));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(::headers(model), headers);
+    QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+    QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    QVERIFY(!model.headerData(int(headers.size()), Qt::Horizontal).isValid());
+    QVERIFY(!model.headerData(-1, Qt::Horizontal).isValid());
+
+    const QModelIndex first = model.index(0, 0);
+    QCOMPARE(model.data(first).toString(), QStringLiteral("Bob"));
+    for (int role : {int(Qt::ToolTipRole), int(Qt::EditRole), int(Qt::TextAlignmentRole),
+                     int(Qt::DecorationRole), int(Qt::UserRole)})
+        QVERIFY(!model.data(first, role).isValid());
+    // Indexes out of the table must not read past the list.
+    QVERIFY(!model.data(foreignIndex(0, model.columnCount())).isValid());
+    QVERIFY(!model.data(foreignIndex(1, 0)).isValid());
+    QVERIFY(!model.data(foreignIndex(-1, 0)).isValid());
+    QVERIFY(!model.data(QModelIndex()).isValid());
+
+    QCOMPARE(int(model.flags(first)), 33);
+    QCOMPARE(int(model.flags(QModelIndex())), 33);
+}
+
+void tst_models::playersTable()
+{
+    Vorlix_PlayersModel model;
+    QVERIFY(model.addPlayer(player("Bob", 3, "10.0.0.5:640", 48, 3, 77)));
+    QVERIFY(model.addPlayer(player("Ann")));
+    QCOMPARE(dump(model), QStringList({"Bob|10.0.0.5:640|48|3|3|77", "Ann||-1|-1|-1|-1"}));
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QVERIFY(model.resetPlayers());
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(model.resetPlayers());
+}
+
+void tst_models::duplicatesRefused()
+{
+    Vorlix_PlayersModel players;
+    QVERIFY(players.addPlayer(player("Bob", 1)));
+    QSignalSpy playersReset(&players, &QAbstractItemModel::modelReset);
+    QVERIFY(!players.addPlayer(player("Bob", 2)));
+    QCOMPARE(playersReset.count(), 0); // a refused record changes nothing
+    QVERIFY(players.addPlayer(player("bob", 3))); // names are case-sensitive
+    QCOMPARE(dump(players), QStringList({"Bob||-1|-1|1|-1", "bob||-1|-1|3|-1"}));
+
+    Vorlix_BansModel bans;
+    QVERIFY(bans.addBan(ban("Bob", 5, "1h")));
+    QVERIFY(!bans.addBan(ban("Ann", 5, "2h")));
+    QVERIFY(bans.addBan(ban("Bob", 6, "3h")));
+    QCOMPARE(dump(bans), QStringList({"Bob|5|1h", "Bob|6|3h"}));
+
+    Vorlix_ReservedSlotsModel reserved;
+    QVERIFY(reserved.addSlot(slot("Ann", 1)));
+    QVERIFY(!reserved.addSlot(slot("Ann", 2)));
+    QVERIFY(reserved.addSlot(slot("Bob", 1)));
+    QCOMPARE(dump(reserved), QStringList({"Ann|1", "Bob|1"}));
+
+    // After a reset the keys are free again.
+    QVERIFY(reserved.resetSlots());
+    QVERIFY(reserved.addSlot(slot("Ann", 9)));
+    QCOMPARE(dump(reserved), QStringList({"Ann|9"}));
+}
+
+void tst_models::getOutOfRange()
+{
+    Vorlix_PlayersModel players;
+    const SPlayer none = players.getPlayer(QModelIndex());
+    QVERIFY(none.name.isEmpty() && none.ip.isEmpty());
+    QCOMPARE(QList<int>({none.id, none.ping, none.state, none.profile}), QList<int>({-1, -1, -1, -1}));
+
+    QVERIFY(players.addPlayer(player("Bob", 3, "ip", 4, 5, 6)));
+    const SPlayer bob = players.getPlayer(players.index(0, 5)); // any column gives the row's record
+    QCOMPARE(bob.name, QStringLiteral("Bob"));
+    QCOMPARE(bob.profile, 6);
+    QCOMPARE(players.getPlayer(foreignIndex(1, 0)), SPlayer());
+    QCOMPARE(players.getPlayer(foreignIndex(-1, 0)).id, -1);
+
+    Vorlix_BansModel bans;
+    QCOMPARE(bans.getBan(QModelIndex()).profile, -1);
+    QVERIFY(bans.addBan(ban("Bob", 7, "1h")));
+    QCOMPARE(bans.getBan(bans.index(0, 2)).timeRemaining, QStringLiteral("1h"));
+    QCOMPARE(bans.getBan(foreignIndex(3, 0)).name, QString());
+
+    Vorlix_ReservedSlotsModel reserved;
+    QCOMPARE(reserved.getSlot(QModelIndex()).profile, -1);
+    QVERIFY(reserved.addSlot(slot("Ann", 8)));
+    QCOMPARE(reserved.getSlot(reserved.index(0, 1)).profile, 8);
+}
+
+void tst_models::bulkFillEqualsAdds_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("keys"); // fewer keys than records gives duplicates
+
+    QTest::newRow("empty") << 0 << 1;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("all the same key") << 20 << 1;
+    QTest::newRow("many duplicates") << 400 << 50;
+    QTest::newRow("no duplicates") << 300 << 1000000;
+}
+
+// Filling a model in one go gives exactly the rows that a reset and a sequence of adds give,
+// in one model reset, and it replaces what was there.
+void tst_models::bulkFillEqualsAdds()
+{
+    QFETCH(int, count);
+    QFETCH(int, keys);
+
+    QRandomGenerator random(count * 7919 + keys);
+    QList<SPlayer> players;
+    QList<SBan> bans;
+    QList<SReservedSlot> reserved;
+    for (int i = 0; i < count; ++i) {
+        const int key = random.bounded(keys);
+        const QString name = QStringLiteral("P%1").arg(key);
+        players << player(name, i, QStringLiteral("10.0.0.%1:64").arg(i), i % 200, 3, key);
+        bans << ban(QStringLiteral("B%1").arg(i % 13), key, QString::number(i));
+        reserved << slot(name, i);
+    }
+
+    Vorlix_PlayersModel addedPlayers;
+    Vorlix_BansModel addedBans;
+    Vorlix_ReservedSlotsModel addedSlots;
+    for (const SPlayer &p : players)
+        addedPlayers.addPlayer(p);
+    for (const SBan &b : bans)
+        addedBans.addBan(b);
+    for (const SReservedSlot &s : reserved)
+        addedSlots.addSlot(s);
+
+    Vorlix_PlayersModel filledPlayers;
+    Vorlix_BansModel filledBans;
+    Vorlix_ReservedSlotsModel filledSlots;
+    filledPlayers.addPlayer(player("Old"));
+    filledBans.addBan(ban("Old", 1));
+    filledSlots.addSlot(slot("Old", 1));
+    QSignalSpy playersReset(&filledPlayers, &QAbstractItemModel::modelReset);
+    QSignalSpy bansReset(&filledBans, &QAbstractItemModel::modelReset);
+    QSignalSpy slotsReset(&filledSlots, &QAbstractItemModel::modelReset);
+
+    QCOMPARE(filledPlayers.setPlayers(players), addedPlayers.rowCount());
+    QCOMPARE(filledBans.setBans(bans), addedBans.rowCount());
+    QCOMPARE(filledSlots.setSlots(reserved), addedSlots.rowCount());
+    QCOMPARE(playersReset.count(), 1);
+    QCOMPARE(bansReset.count(), 1);
+    QCOMPARE(slotsReset.count(), 1);
+
+    QCOMPARE(dump(filledPlayers), dump(addedPlayers));
+    QCOMPARE(dump(filledBans), dump(addedBans));
+    QCOMPARE(dump(filledSlots), dump(addedSlots));
+    QCOMPARE(filledPlayers.rowCount(), qMin(count, keys));
+
+    // Later adds still see the keys of the bulk fill.
+    if (count > 0) {
+        QVERIFY(!filledPlayers.addPlayer(players.first()));
+        QVERIFY(!filledBans.addBan(bans.first()));
+        QVERIFY(!filledSlots.addSlot(reserved.first()));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_models)
+#include "tst_models.moc"
