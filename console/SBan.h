@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // One ban of the ban list. Bans are told apart by profile number; the server may list one
 // name under several profiles.
@@ -13,3 +14,6 @@ struct SBan
     bool operator==(const SBan &other) const { return profile == other.profile; }
     bool operator!=(const SBan &other) const { return !(*this == other); }
 };
+
+// Lists of records grow by moving memory, as QString allows.
+Q_DECLARE_TYPEINFO(SBan, Q_RELOCATABLE_TYPE);

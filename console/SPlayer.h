@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // One connected player, as the status reply lists it. Two players are the same when their
 // names are: the name is what kick, ban and reserved-slot commands address.
@@ -16,3 +17,6 @@ struct SPlayer
     bool operator==(const SPlayer &other) const { return name == other.name; }
     bool operator!=(const SPlayer &other) const { return !(*this == other); }
 };
+
+// Lists of records grow by moving memory, as QString allows.
+Q_DECLARE_TYPEINFO(SPlayer, Q_RELOCATABLE_TYPE);

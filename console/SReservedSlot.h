@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // One reserved slot. Slots are given and taken by name, so the name is the key.
 struct SReservedSlot
@@ -11,3 +12,6 @@ struct SReservedSlot
     bool operator==(const SReservedSlot &other) const { return name == other.name; }
     bool operator!=(const SReservedSlot &other) const { return !(*this == other); }
 };
+
+// Lists of records grow by moving memory, as QString allows.
+Q_DECLARE_TYPEINFO(SReservedSlot, Q_RELOCATABLE_TYPE);

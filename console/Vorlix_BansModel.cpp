@@ -98,3 +98,12 @@ int Vorlix_BansModel::setBans(const QList<SBan> &list)
     endResetModel();
     return rows.size();
 }
+
+int Vorlix_BansModel::setBans(QList<SBan> &&list)
+{
+    VORLIX_TRACE("Vorlix_BansModel::setBans");
+    beginResetModel();
+    rows.assign(std::move(list));
+    endResetModel();
+    return rows.size();
+}

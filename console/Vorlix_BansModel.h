@@ -32,6 +32,7 @@ public:
     // Replaces the table in one reset with the rows resetBans() followed by addBan() for each
     // record would give. Returns the number of rows kept.
     int setBans(const QList<SBan> &list);
+    int setBans(QList<SBan> &&list);
 
 private:
     struct KeyOf

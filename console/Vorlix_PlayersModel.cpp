@@ -104,3 +104,12 @@ int Vorlix_PlayersModel::setPlayers(const QList<SPlayer> &list)
     endResetModel();
     return rows.size();
 }
+
+int Vorlix_PlayersModel::setPlayers(QList<SPlayer> &&list)
+{
+    VORLIX_TRACE("Vorlix_PlayersModel::setPlayers");
+    beginResetModel();
+    rows.assign(std::move(list));
+    endResetModel();
+    return rows.size();
+}

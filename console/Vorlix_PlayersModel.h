@@ -32,6 +32,7 @@ public:
     // Replaces the table in one reset with the rows resetPlayers() followed by addPlayer() for each
     // record would give. Returns the number of rows kept.
     int setPlayers(const QList<SPlayer> &list);
+    int setPlayers(QList<SPlayer> &&list);
 
 private:
     struct KeyOf

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QSet>
 
+#include <utility>
+
 // The rows of a console table in arrival order, with the first record of each key kept and
 // later ones refused. The keys are hashed so that a long reply fills in linear time.
 // KeyOf is a function object giving a record's key.
@@ -32,6 +34,27 @@ public:
         records.reserve(list.size());
         for (const Record &record : list)
             add(record);
+    }
+
+    // The same for a list the caller gives up: its storage is taken over and the refused
+    // records are squeezed out in place, so a long reply is not copied.
+    void assign(QList<Record> &&list)
+    {
+        keys.clear();
+        keys.reserve(list.size());
+        records = std::move(list);
+        list.clear();
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const Key key = KeyOf()(records.at(i));
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            if (kept != i)
+                records[kept] = std::move(records[i]);
+            ++kept;
+        }
+        records.resize(kept);
     }
 
     void clear()

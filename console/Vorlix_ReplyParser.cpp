@@ -37,8 +37,20 @@ void forEachLine(QStringView text, F f)
     }
 }
 
+// The text without white space at either end.
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin].isSpace()))
+        ++begin;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1].isSpace()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 // True when simplifying would not change the text: no white space at either end and no white
-// space inside other than single blanks. Most table cells are like that.
+// space inside other than single blanks. Most table cells and pieces are like that.
 bool isSimplified(QStringView text)
 {
     if (text.isEmpty())
@@ -47,8 +59,11 @@ bool isSimplified(QStringView text)
         return false;
     bool previousBlank = false;
     for (const QChar c : text) {
-        if (c.isSpace()) {
-            if (c != u' ' || previousBlank)
+        const char16_t u = c.unicode();
+        if (u > u' ' && u < 0x7f) {
+            previousBlank = false;
+        } else if (c.isSpace()) {
+            if (u != u' ' || previousBlank)
                 return false;
             previousBlank = true;
         } else {
@@ -60,7 +75,21 @@ bool isSimplified(QStringView text)
 
 QString simplified(QStringView text)
 {
+    text = trimmedView(text);
     return isSimplified(text) ? text.toString() : text.toString().simplified();
+}
+
+// Substring test for the table rules and headings. Lines are short and the needles long, so a
+// scan for the needle's first character followed by a comparison beats a general search.
+bool containsText(QStringView line, QStringView needle)
+{
+    const qsizetype last = line.size() - needle.size();
+    const QChar first = needle.front();
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (line[i] == first && line.sliced(i, needle.size()) == needle)
+            return true;
+    }
+    return false;
 }
 
 bool isBlank(QStringView text)
@@ -72,9 +101,24 @@ bool isBlank(QStringView text)
     return true;
 }
 
-// Decimal conversion of the whole (simplified) text; anything that is not an integer gives 0.
+// Decimal conversion of the whole text; anything that is not an integer gives 0. Plain digits
+// are read here directly, everything else by the toolkit's conversion, whose rules stay the
+// reference.
 int toNumber(QStringView text)
 {
+    const qsizetype size = text.size();
+    if (size > 0 && size <= 9) {
+        int number = 0;
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            number = number * 10 + (c - u'0');
+        }
+        if (i == size)
+            return number;
+    }
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     return ok ? number : 0;
@@ -92,15 +136,14 @@ int toNumber(const QString &text)
 bool splitCells(QStringView line, QStringView *cells, int wanted, int &count)
 {
     count = 0;
-    qsizetype start = 0;
     const qsizetype size = line.size();
-    while (start <= size) {
-        qsizetype end = line.indexOf(u'|', start);
-        const bool last = end < 0;
-        if (last)
-            end = size;
-        const QStringView cell = line.sliced(start, end - start);
-        const bool atEdge = start == 0 || last;
+    const QChar *chars = line.data();
+    qsizetype start = 0;
+    for (qsizetype end = 0; end <= size; ++end) {
+        if (end < size && chars[end] != u'|')
+            continue;
+        const QStringView cell(chars + start, end - start);
+        const bool atEdge = start == 0 || end == size;
         if (!cell.isEmpty() && !(atEdge && isBlank(cell))) {
             if (count == wanted)
                 return false;
@@ -154,20 +197,32 @@ bool readHeaderLine(const QString &line, SServer &server)
 
 enum class PlayerField { None, Name, Id, Ip, Ping, State, Profile };
 
+bool equalsAscii(QStringView text, const char *ascii)
+{
+    for (const QChar c : text) {
+        if (*ascii == 0 || c.unicode() != char16_t(uchar(*ascii)))
+            return false;
+        ++ascii;
+    }
+    return *ascii == 0;
+}
+
 PlayerField playerKey(QStringView piece)
 {
     // A key is a whole piece, so a player called "name" or "Philip" is read as a name.
-    if (piece == u"name:")
+    if (piece.size() < 3 || piece.size() > 8 || piece.back() != u':')
+        return PlayerField::None;
+    if (equalsAscii(piece, "name:"))
         return PlayerField::Name;
-    if (piece == u"id:")
+    if (equalsAscii(piece, "id:"))
         return PlayerField::Id;
-    if (piece == u"ip:")
+    if (equalsAscii(piece, "ip:"))
         return PlayerField::Ip;
-    if (piece == u"ping:")
+    if (equalsAscii(piece, "ping:"))
         return PlayerField::Ping;
-    if (piece == u"state:")
+    if (equalsAscii(piece, "state:"))
         return PlayerField::State;
-    if (piece == u"profile:")
+    if (equalsAscii(piece, "profile:"))
         return PlayerField::Profile;
     return PlayerField::None;
 }
@@ -177,19 +232,24 @@ bool readPlayerLine(QStringView line, SPlayer &player)
 {
     bool anyPiece = false;
     PlayerField pending = PlayerField::None;
-    qsizetype start = 0;
+    const QChar *chars = line.data();
     const qsizetype size = line.size();
-    while (start < size) {
-        qsizetype end = line.indexOf(u' ', start);
-        if (end < 0)
-            end = size;
-        const QStringView raw = line.sliced(start, end - start);
-        start = end + 1;
-        if (raw.isEmpty())
+    qsizetype i = 0;
+    while (i < size) {
+        if (chars[i] == u' ') {
+            ++i;
             continue;
+        }
+        // Pieces of printable ASCII, the usual case, need no simplifying.
+        const qsizetype start = i;
+        bool plain = true;
+        for (; i < size && chars[i] != u' '; ++i) {
+            const char16_t c = chars[i].unicode();
+            plain = plain && c > u' ' && c < 0x7f;
+        }
         anyPiece = true;
-
-        const QString pieceText = isSimplified(raw) ? QString() : raw.toString().simplified();
+        const QStringView raw(chars + start, i - start);
+        const QString pieceText = plain || isSimplified(raw) ? QString() : raw.toString().simplified();
         const QStringView piece = pieceText.isNull() ? raw : QStringView(pieceText);
         switch (pending) {
         case PlayerField::Name:
@@ -236,7 +296,7 @@ SStatusReading Vorlix_ReplyParser::parseStatus(const QString &reply)
         reading.hasPlayerLines = true;
         SPlayer player;
         if (readPlayerLine(line, player))
-            reading.players.append(player);
+            reading.players.append(std::move(player));
     });
     return reading;
 }
@@ -246,7 +306,7 @@ SBanReading Vorlix_ReplyParser::parseBans(const QString &reply)
     SBanReading reading;
     forEachLine(reply, [&reading](QStringView line) {
         reading.hasLines = true;
-        if (line.contains(banRule) || line.contains(banHeading))
+        if (containsText(line, banRule) || containsText(line, banHeading))
             return;
         QStringView cells[3];
         int count = 0;
@@ -254,9 +314,10 @@ SBanReading Vorlix_ReplyParser::parseBans(const QString &reply)
             return;
         SBan ban;
         ban.name = simplified(cells[0]);
-        ban.profile = toNumber(QStringView(simplified(cells[1])));
+        // Any white space left inside makes the number invalid, simplified or not.
+        ban.profile = toNumber(trimmedView(cells[1]));
         ban.timeRemaining = simplified(cells[2]);
-        reading.bans.append(ban);
+        reading.bans.append(std::move(ban));
     });
     return reading;
 }
@@ -266,7 +327,7 @@ SReservedSlotReading Vorlix_ReplyParser::parseReservedSlots(const QString &reply
     SReservedSlotReading reading;
     forEachLine(reply, [&reading](QStringView line) {
         reading.hasLines = true;
-        if (line.contains(reservedSlotRule) || line.contains(reservedSlotHeading))
+        if (containsText(line, reservedSlotRule) || containsText(line, reservedSlotHeading))
             return;
         QStringView cells[2];
         int count = 0;
@@ -274,8 +335,8 @@ SReservedSlotReading Vorlix_ReplyParser::parseReservedSlots(const QString &reply
             return;
         SReservedSlot slot;
         slot.name = simplified(cells[0]);
-        slot.profile = toNumber(QStringView(simplified(cells[1])));
-        reading.reservedSlots.append(slot);
+        slot.profile = toNumber(trimmedView(cells[1]));
+        reading.reservedSlots.append(std::move(slot));
     });
     return reading;
 }

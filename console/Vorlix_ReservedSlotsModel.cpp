@@ -96,3 +96,12 @@ int Vorlix_ReservedSlotsModel::setSlots(const QList<SReservedSlot> &list)
     endResetModel();
     return rows.size();
 }
+
+int Vorlix_ReservedSlotsModel::setSlots(QList<SReservedSlot> &&list)
+{
+    VORLIX_TRACE("Vorlix_ReservedSlotsModel::setSlots");
+    beginResetModel();
+    rows.assign(std::move(list));
+    endResetModel();
+    return rows.size();
+}

@@ -32,6 +32,7 @@ public:
     // Replaces the table in one reset with the rows resetSlots() followed by addSlot() for each
     // record would give. Returns the number of rows kept.
     int setSlots(const QList<SReservedSlot> &list);
+    int setSlots(QList<SReservedSlot> &&list);
 
 private:
     struct KeyOf

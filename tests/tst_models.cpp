@@ -293,11 +293,26 @@ void tst_models::bulkFillEqualsAdds()
     QCOMPARE(dump(filledSlots), dump(addedSlots));
     QCOMPARE(filledPlayers.rowCount(), qMin(count, keys));
 
+    // A list handed over is squeezed in place and gives the same rows.
+    Vorlix_PlayersModel movedPlayers;
+    Vorlix_BansModel movedBans;
+    Vorlix_ReservedSlotsModel movedSlots;
+    QList<SPlayer> playersCopy = players;
+    QCOMPARE(movedPlayers.setPlayers(std::move(playersCopy)), addedPlayers.rowCount());
+    QCOMPARE(movedBans.setBans(QList<SBan>(bans)), addedBans.rowCount());
+    QCOMPARE(movedSlots.setSlots(QList<SReservedSlot>(reserved)), addedSlots.rowCount());
+    QCOMPARE(dump(movedPlayers), dump(addedPlayers));
+    QCOMPARE(dump(movedBans), dump(addedBans));
+    QCOMPARE(dump(movedSlots), dump(addedSlots));
+    QCOMPARE(players.size(), count); // the caller's own list is untouched
+
     // Later adds still see the keys of the bulk fill.
     if (count > 0) {
         QVERIFY(!filledPlayers.addPlayer(players.first()));
         QVERIFY(!filledBans.addBan(bans.first()));
         QVERIFY(!filledSlots.addSlot(reserved.first()));
+        QVERIFY(!movedPlayers.addPlayer(players.first()));
+        QVERIFY(!movedBans.addBan(bans.first()));
     }
 }
 

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void reservedSlots_data();
     void reservedSlots();
     void tableCellsAsSimplifyThenSplit();
+    void playerLinesAsSplitThenSimplify();
     void variable_data();
     void variable();
 };
@@ -343,6 +344,45 @@ void tst_replyparser::tableCellsAsSimplifyThenSplit()
         QVERIFY2(describe(Vorlix_ReplyParser::parseBans(line).bans) == expectedBans, context.constData());
         QVERIFY2(describe(Vorlix_ReplyParser::parseReservedSlots(line).reservedSlots) == expectedSlots,
                  context.constData());
+    }
+}
+
+// The player reader scans pieces by hand; it must agree with splitting the line at blanks and
+// simplifying each piece, whatever white space and characters the line holds.
+void tst_replyparser::playerLinesAsSplitThenSimplify()
+{
+    const QStringList tokens = {" ", " ", "  ", "\t", "\r", QString(QChar(0x00a0)), "name:", "id:",
+                                "ip:", "ping:", "state:", "profile:", "Name:", "name", "Bob", "J\u00fcrgen",
+                                "12", "-3", "1.2.3.4:5", "x:"};
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        QString line;
+        const int length = 1 + random.bounded(12);
+        for (int i = 0; i < length; ++i)
+            line += tokens.at(random.bounded(tokens.size()));
+
+        SPlayer expected;
+        bool anyPiece = false;
+        QString pending;
+        for (const QString &raw : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            anyPiece = true;
+            const QString piece = raw.simplified();
+            const int number = piece.toInt();
+            if (pending == "name:") expected.name = piece;
+            else if (pending == "id:") expected.id = number;
+            else if (pending == "ip:") expected.ip = piece;
+            else if (pending == "ping:") expected.ping = number;
+            else if (pending == "state:") expected.state = number;
+            else if (pending == "profile:") expected.profile = number;
+            pending = QStringList({"name:", "id:", "ip:", "ping:", "state:", "profile:"}).contains(piece)
+                ? piece : QString();
+        }
+
+        const SStatusReading reading = Vorlix_ReplyParser::parseStatus("Connection Status:\n" + line);
+        const QByteArray context = "line: " + line.toUtf8().toPercentEncoding();
+        QVERIFY2(reading.players.size() == (anyPiece ? 1 : 0), context.constData());
+        if (anyPiece)
+            QVERIFY2(describe(reading.players.first()) == describe(expected), context.constData());
     }
 }
 
