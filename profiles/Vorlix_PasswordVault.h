@@ -41,7 +41,8 @@ public:
     // once).
     bool hasKey() { return ensureKey(); }
 
-    // Where the key came from; None until one was needed, or when none could be had.
+    // Where the key is kept: None until one was needed or when there is none; SecretService also
+    // when the key file says so but the service does not answer (then hasKey() is false).
     KeyPlace keyPlace() const { return place; }
 
     QString keyFilePath() const { return keyFile; }
