@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
+#include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_VariableTable.h"
 #include "ui/Vorlix_CustomSpinbox.h"
 #include "update/Vorlix_SplashScreen.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSpacerItem>
-#include <QtMath>
 
 namespace {
 
@@ -176,42 +176,24 @@ void Variables::set_variable(QString value)
 {
     VORLIX_TRACE("Variables::set_variable");
     const QString logName = QStringLiteral("Variables::set_variable");
-    const QString nameMarker = QStringLiteral("$3");
-    const QString valueMarker = QStringLiteral("$6");
 
-    // The server colours the name with "$3" and the value with "$6".
-    QString entry;
-    const int start = value.indexOf(nameMarker);
-    if (start >= 0) {
-        const int from = start + nameMarker.size();
-        const int end = value.indexOf(nameMarker, from);
-        entry = end < 0 ? value.mid(from) : value.mid(from, end - from);
-    }
-
-    const QString name = entry.section(QLatin1Char('='), 0, 0).simplified();
-    const QString number = entry.section(QLatin1Char('='), 1, 1)
-                               .section(valueMarker, 1, 1)
-                               .section(QLatin1Char(' '), 0, 0)
-                               .simplified();
-
-    if (name.isEmpty()) {
-        logError(logName, QStringLiteral("Unable to detect variable name for '%1'").arg(entry));
+    const SVariableReading reading = Vorlix_ReplyParser::parseVariable(value);
+    switch (reading.result) {
+    case SVariableReading::NoName:
+        logError(logName, QStringLiteral("Unable to detect variable name for '%1'").arg(reading.entry));
         return;
-    }
-
-    // "." decimals whatever the locale; "nan" and "inf" are no values a spin box can hold.
-    bool converted = false;
-    const double parsed = number.toDouble(&converted);
-    if (number.isEmpty() || !converted || !qIsFinite(parsed)) {
-        logError(logName, QStringLiteral("Unable to detect value for '%1'").arg(entry));
+    case SVariableReading::NoValue:
+        logError(logName, QStringLiteral("Unable to detect value for '%1'").arg(reading.entry));
         return;
+    case SVariableReading::Ok:
+        break;
     }
 
-    const QString lowerName = name.toLower();
+    const QString lowerName = reading.name.toLower();
     for (QGroupBox *group : groupBoxes(this)) {
         for (Vorlix_CustomSpinbox *spinBox : spinBoxes(group)) {
             if (spinBox->objectName().toLower() == lowerName)
-                spinBox->setValue(parsed); // kept within range by the spin box
+                spinBox->setValue(reading.number); // kept within range by the spin box
         }
     }
 }
