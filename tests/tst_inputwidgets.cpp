@@ -26,6 +26,7 @@ private Q_SLOTS:
     void setText_data();
     void setText();
     void invalidTextIsLoggedTwice();
+    void fieldChangedWithoutSender();
 
     void octetKeys_data();
     void octetKeys();
@@ -138,6 +139,16 @@ void tst_inputwidgets::invalidTextIsLoggedTwice()
     QCOMPARE(out.count(QStringLiteral("message:'Not a valid ip address ('::1')'")), 2);
     QVERIFY(out.contains(QStringLiteral("function:'Vorlix_IPStringUtils::split'")));
     QVERIFY(out.contains(QStringLiteral("function:'Vorlix_IPStringUtils::toInt'")));
+}
+
+void tst_inputwidgets::fieldChangedWithoutSender()
+{
+    Vorlix_IPTextBox box;
+    TestSupport::StdoutCapture capture;
+    box.fieldChanged();
+    QVERIFY(capture.stop().contains(
+        QStringLiteral("function:'Vorlix_IPTextBox::fieldChanged' - message:'Incorrect sender'")));
+    QCOMPARE(box.text(), QStringLiteral("1.0.0.0"));
 }
 
 void tst_inputwidgets::octetKeys_data()
