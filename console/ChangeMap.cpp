@@ -112,6 +112,9 @@ void ChangeMap::setupUi()
     mapSend_bt->setMinimumWidth(100);
     gridLayout->addWidget(mapSend_bt, 5, 3, 1, 1);
 
+    // Spare height goes to the map list and the description, not to the headings.
+    gridLayout->setRowStretch(4, 1);
+
     retranslateUi();
 }
 
