@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <cstring>
 
 const QString Vorlix_ReplyParser::banRule =
     QStringLiteral("+--------------------------------+----------+--------------+");
@@ -42,6 +43,15 @@ QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
+    // Table cells are padded with blanks on the right: skip those four at a time.
+    const quint64 fourBlanks = Q_UINT64_C(0x0020002000200020);
+    while (end - begin >= 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, text.data() + end - 4, sizeof chunk);
+        if (chunk != fourBlanks)
+            break;
+        end -= 4;
+    }
     while (begin < end && (text[begin] == u' ' || text[begin].isSpace()))
         ++begin;
     while (end > begin && (text[end - 1] == u' ' || text[end - 1].isSpace()))
@@ -133,6 +143,15 @@ int toNumber(const QString &text)
 // empty pieces would: an empty cell is dropped, and so is a blank one at either end of the line
 // (simplifying trims it away); every other blank cell stays as a cell. Returns false, leaving
 // cells partly filled, when the line has more than wanted cells.
+// True when one of the four characters at text is "|" (a zero-lane test on the XOR).
+bool hasBar(const QChar *text)
+{
+    quint64 chunk;
+    std::memcpy(&chunk, text, sizeof chunk);
+    const quint64 v = chunk ^ Q_UINT64_C(0x007c007c007c007c);
+    return ((v - Q_UINT64_C(0x0001000100010001)) & ~v & Q_UINT64_C(0x8000800080008000)) != 0;
+}
+
 bool splitCells(QStringView line, QStringView *cells, int wanted, int &count)
 {
     count = 0;
@@ -140,6 +159,9 @@ bool splitCells(QStringView line, QStringView *cells, int wanted, int &count)
     const QChar *chars = line.data();
     qsizetype start = 0;
     for (qsizetype end = 0; end <= size; ++end) {
+        // Skip four characters at a time while none of them is a bar.
+        while (end + 4 <= size && !hasBar(chars + end))
+            end += 4;
         if (end < size && chars[end] != u'|')
             continue;
         const QStringView cell(chars + start, end - start);
