@@ -19,7 +19,7 @@
     <message><source>Team Deathmatch</source><translation>Two teams fight each other; every kill scores a point for the team and the team with most kills wins.</translation></message>
     <message><source>Deathmatch</source><translation>Every player for themselves; the player with the most kills when the round ends wins.</translation></message>
     <message><source>Extraction</source><translation>Attackers steal ceph tick canisters and carry them to an extraction point while defenders guard them.</translation></message>
-    <message><source>Assault</source><translation>Attackers without nanosuits try to download data from terminals held by cloaked defenders; one life each.</translation></message>
+    <message><source>Assault</source><translation>Nanosuited attackers with one life each try to download data from terminals guarded by CELL troopers without nanosuits.</translation></message>
     <message><source>Hunter</source><translation>Two cloaked hunters with bows stalk the CELL troopers; every trooper killed joins the hunters.</translation></message>
     <message><source>Spears</source><translation>Teams fight to capture and hold three spears spread across the map; held spears score over time.</translation></message>
 </context>
