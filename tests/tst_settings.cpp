@@ -66,12 +66,14 @@ void tst_settings::defaultsWrittenOnce()
                           "4|Vorlix_SettingsFile::tryCreateFile|'LOG_OUTPUT' missing in config file, now setted to "
                           "'FILE|CONSOLE|WINDOW'"}));
 
-    // On disk at once, without an event loop: a run that ends early keeps its defaults.
+    // On disk at once, without an event loop: a run that ends early keeps its defaults. (The
+    // file itself is read: QSettings objects of one process share their cache.)
     {
-        QSettings onDisk(storePath(), QSettings::IniFormat);
-        QCOMPARE(onDisk.value("LOG_TYPES").toString(),
-                 QStringLiteral("ALWAYS|INFO|WARNING|ERROR|FATAL_ERROR|FUNCTION|QT"));
-        QCOMPARE(onDisk.value("LOG_OUTPUT").toString(), QStringLiteral("FILE|CONSOLE|WINDOW"));
+        QFile onDisk(storePath());
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray content = onDisk.readAll();
+        QVERIFY2(content.contains("LOG_TYPES=ALWAYS|INFO|WARNING|ERROR|FATAL_ERROR|FUNCTION|QT"), content.constData());
+        QVERIFY2(content.contains("LOG_OUTPUT=FILE|CONSOLE|WINDOW"), content.constData());
     }
     delete settings;
 
