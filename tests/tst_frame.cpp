@@ -153,7 +153,7 @@ void tst_frame::startAndEnd_data()
         << QStringList{"8|Vorlix_Logger::setLogTypes|Input argument was empty. Need at least 1 value.",
                        outputsNote("1")};
     QTest::newRow("bars only")
-        << kDefaultTypes << "||" << false << "quit" << 0
+        << kDefaultTypes << "|" << false << "quit" << 0
         << QStringList{typesNote("1111111"),
                        "8|Vorlix_Logger::setLogOutputs|Input argument was wrong. Need at least 1 value."};
     // The settings file's place is taken by a folder: the store cannot be written. Start-up
