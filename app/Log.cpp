@@ -32,7 +32,7 @@ void requestExit()
         return;
     if (QThread::currentThread() == app->thread())
         exitRunningLoop();
-    else // the event loops belong to the application's thread
+    else if (app->thread()->loopLevel() > 0) // the event loops belong to the application's thread
         QMetaObject::invokeMethod(app, &exitRunningLoop, Qt::QueuedConnection);
 }
 
