@@ -117,6 +117,8 @@ void tst_frame::startAndEnd_data()
     QTest::newRow("fatal in the loop") << kDefaultTypes << "CONSOLE" << false << "fatal-in-loop" << 255
                                        << consoleNotes + fatal("Probe::run", "fatal in loop")
                                               + QStringList{"2|Probe::run|after fatal"};
+    QTest::newRow("fatal in another thread") << kDefaultTypes << "CONSOLE" << false << "fatal-in-thread" << 255
+                                             << consoleNotes + fatal("Probe::run", "fatal in thread");
     QTest::newRow("fatal before the loop") << kDefaultTypes << "CONSOLE" << false << "fatal-at-start" << 0
                                            << consoleNotes + fatal("Probe::run", "fatal at start")
                                                   + QStringList{"2|Probe::run|loop ran"};

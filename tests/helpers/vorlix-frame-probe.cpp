@@ -3,6 +3,7 @@
 //
 //   quit            end the event loop normally
 //   fatal-in-loop   log a fatal error from a timer while the loop runs
+//   fatal-in-thread log a fatal error from another thread while the loop runs
 //   fatal-at-start  log a fatal error before the loop, then quit normally from the loop
 //   qt-warning      raise a toolkit warning, then quit
 //   abort           log an error, then die through qFatal() while the loop runs
@@ -12,6 +13,7 @@
 #include "app/Vorlix_Startup.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -35,6 +37,15 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, app, [function] {
             logFatal(function, QStringLiteral("fatal in loop"));
             logInfo(function, QStringLiteral("after fatal"));
+        });
+    } else if (scenario == QLatin1String("fatal-in-thread")) {
+        QTimer::singleShot(0, app, [function] {
+            QThread *worker = QThread::create([function] {
+                logFatal(function, QStringLiteral("fatal in thread"));
+            });
+            worker->start();
+            worker->wait();
+            delete worker;
         });
     } else if (scenario == QLatin1String("fatal-at-start")) {
         logFatal(function, QStringLiteral("fatal at start"));
