@@ -235,6 +235,15 @@ void tst_frame::logFileReplacedOnlyByAFileEntry()
     const QString firstDate = QString::fromLatin1(content.mid(content.indexOf("Date: ") + 6, 28));
     const QDateTime logged = QLocale::c().toDateTime(firstDate, QStringLiteral("ddd MMM dd hh:mm:ss.zzz yyyy"));
     QVERIFY2(logged >= before && logged <= QDateTime::currentDateTime().addSecs(1), qPrintable(firstDate));
+    log.close();
+
+    // The next run with file entries starts a new file, also when it ends normally.
+    QVERIFY(probe.run(QStringLiteral("fatal-at-start")));
+    QCOMPARE(probe.exitCode, 0);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(fileMessages(log.readAll()), QStringList({"16|fatal at start",
+                                                       "2|APPLICATION SHUTTING DOWN...",
+                                                       "2|loop ran"}));
 }
 
 void tst_frame::logFileCompleteAfterCrash()
