@@ -20,6 +20,7 @@ private Q_SLOTS:
     void secondStartLogsNoWarning();
     void logFileReplacedOnlyByAFileEntry();
     void logFileCompleteAfterCrash();
+    void logFileInDataFolderWithoutProgramFolder();
 };
 
 namespace {
@@ -258,6 +259,22 @@ void tst_frame::logFileCompleteAfterCrash()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(fileMessages(log.readAll()),
              QStringList({"8|last words", "64|Type:'3', Message:'probe gives up'"}));
+}
+
+void tst_frame::logFileInDataFolderWithoutProgramFolder()
+{
+    ProbeRun probe;
+    QVERIFY(probe.isValid());
+
+    // A deadlock on the toolkit's warning from inside the logger would end in a time-out here.
+    QVERIFY(probe.run(QStringLiteral("no-app")));
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.entries(), QStringList({outputsNote("11"), "2|Probe::run|without application"}));
+
+    QVERIFY(!QFile::exists(probe.logPath()));
+    QFile log(probe.dataPath() + QStringLiteral("/Quindle/vorlixapp/vorlixapp.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(fileMessages(log.readAll()), QStringList({"2|without application"}));
 }
 
 QTEST_GUILESS_MAIN(tst_frame)

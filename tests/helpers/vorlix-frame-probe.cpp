@@ -7,9 +7,13 @@
 //   fatal-at-start  log a fatal error before the loop, then quit normally from the loop
 //   qt-warning      raise a toolkit warning, then quit
 //   abort           log an error, then die through qFatal() while the loop runs
+//   no-app          log to console and file before any application object exists: the
+//                   program folder is then unknown (the toolkit warns about it from inside
+//                   the logger) and the file goes to the per-user data folder
 
 #include "app/AppContext.h"
 #include "app/Log.h"
+#include "app/Vorlix_Logger.h"
 #include "app/Vorlix_Startup.h"
 
 #include <QCoreApplication>
@@ -21,6 +25,16 @@
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "no-app") == 0) {
+        Vorlix_Startup::setIdentity();
+        Vorlix_Startup::installMessageHandler();
+        AppContext *context = AppContext::create();
+        context->logger = new Vorlix_Logger();
+        context->logger->setLogOutputs(Vorlix_Logger::CONSOLE | Vorlix_Logger::FILE);
+        logInfo(QStringLiteral("Probe::run"), QStringLiteral("without application"));
+        return 0;
+    }
+
     auto *app = new QCoreApplication(argc, argv);
     Vorlix_Startup::setIdentity();
     Vorlix_Startup::registerMetaTypes();

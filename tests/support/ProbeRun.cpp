@@ -18,6 +18,11 @@ QString ProbeRun::settingsPath() const
     return folder.filePath(QStringLiteral("config/Quindle/vorlixapp.conf"));
 }
 
+QString ProbeRun::dataPath() const
+{
+    return folder.filePath(QStringLiteral("data"));
+}
+
 QString ProbeRun::logPath() const
 {
     return folder.filePath(QStringLiteral("vorlixapp.log"));
@@ -28,7 +33,7 @@ bool ProbeRun::run(const QString &scenario)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataPath());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setWorkingDirectory(folder.path());

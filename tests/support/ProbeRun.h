@@ -18,6 +18,8 @@ public:
 
     // The settings file the probe's store reads and writes.
     QString settingsPath() const;
+    // The per-user data folder (XDG_DATA_HOME) of the probe.
+    QString dataPath() const;
     // The log file beside the probe's executable.
     QString logPath() const;
 
