@@ -116,6 +116,8 @@ void tst_inputwidgets::setText_data()
     QTest::newRow("IPv6") << "::1" << false << "7.7.7.7";
     QTest::newRow("empty") << "" << false << "7.7.7.7";
     QTest::newRow("name") << "localhost" << false << "7.7.7.7";
+    QTest::newRow("space inside") << "192.168. 0.1" << false << "7.7.7.7";
+    QTest::newRow("short form") << "10.0.1" << false << "7.7.7.7";
 }
 
 void tst_inputwidgets::setText()
