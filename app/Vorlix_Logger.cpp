@@ -40,6 +40,30 @@ bool folderIsWritable(const QString &folder)
     return probe.open();
 }
 
+// Latin-1 bytes of a text, one "?" for each character outside Latin-1 (also for characters
+// outside the BMP, which QString::toLatin1() would turn into two).
+QByteArray toLatin1Text(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        bytes.append(c <= 0xFF ? char(c) : '?');
+    return bytes;
+}
+
+// Set while this thread is inside Vorlix_Logger::log(): a toolkit message raised by the logger's
+// own work would come back through the message handler and deadlock on the mutex.
+thread_local bool t_insideLog = false;
+
+class InsideLogScope
+{
+public:
+    InsideLogScope() { t_insideLog = true; }
+    ~InsideLogScope() { t_insideLog = false; }
+    InsideLogScope(const InsideLogScope &) = delete;
+    InsideLogScope &operator=(const InsideLogScope &) = delete;
+};
+
 bool debugFlag()
 {
     const AppContext *context = AppContext::instance();
@@ -85,10 +109,16 @@ QString Vorlix_Logger::logFilePath()
 
 void Vorlix_Logger::log(quint32 type, const QString &function, const QString &message)
 {
+    if (t_insideLog)
+        return;
     QMutexLocker locker(&mutex);
 
-    if ((type & m_logTypes) != type)
+    // Every bit of the type must be enabled; type 0 would only pass an all-off mask.
+    const bool enabled = type != 0 ? (type & m_logTypes) == type : m_logTypes == 0;
+    if (!enabled)
         return;
+
+    const InsideLogScope inside;
 
     const QDateTime now = QDateTime::currentDateTime();
 
@@ -96,7 +126,7 @@ void Vorlix_Logger::log(quint32 type, const QString &function, const QString &me
         const QString line = QStringLiteral("LOG(%1) ==> type:'%2' - function:'%3' - message:'%4'\n")
                                  .arg(QString::number(quint64(now.toSecsSinceEpoch())),
                                       QString::number(type), function, message);
-        const QByteArray bytes = line.toLatin1();
+        const QByteArray bytes = toLatin1Text(line);
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         std::fflush(stdout);
     }
@@ -122,10 +152,9 @@ void Vorlix_Logger::writeFileEntry(quint32 type, const QString &function, const 
         logFile = new QFile(path);
         if (!logFile->open(QIODevice::ReadWrite | QIODevice::Truncate))
             return;
-        logFile->write(QString::fromLatin1(kFileHeader)
-                           .arg(QString::fromLatin1(Vorlix::kProgramTitle),
-                                QString::fromLatin1(Vorlix::kVersion))
-                           .toLatin1());
+        logFile->write(toLatin1Text(QString::fromLatin1(kFileHeader)
+                                        .arg(QString::fromLatin1(Vorlix::kProgramTitle),
+                                             QString::fromLatin1(Vorlix::kVersion))));
     }
     if (!logFile->isOpen())
         return;
@@ -137,7 +166,7 @@ void Vorlix_Logger::writeFileEntry(quint32 type, const QString &function, const 
     } else {
         entry = QString::fromLatin1(kFileEntry).arg(date, QString::number(type), message);
     }
-    logFile->write(entry.toLatin1());
+    logFile->write(toLatin1Text(entry));
     // Every entry must be on disk when the process ends, also through a crash or qFatal.
     logFile->flush();
 }

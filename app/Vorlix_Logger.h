@@ -36,6 +36,7 @@ public:
 
     void log(quint32 type, const QString &function, const QString &message);
 
+    void always(const QString &function, const QString &message) { log(ALWAYS, function, message); }
     void info(const QString &function, const QString &message) { log(INFO, function, message); }
     void warning(const QString &function, const QString &message) { log(WARNING, function, message); }
     void error(const QString &function, const QString &message) { log(ERROR, function, message); }

@@ -51,13 +51,19 @@ void Vorlix_SettingsFile::tryCreateFile()
         {QStringLiteral("LOG_TYPES"), defaultLogTypes()},
         {QStringLiteral("LOG_OUTPUT"), defaultLogOutput()},
     };
+    bool written = false;
     for (const auto &[key, value] : keys) {
         if (store->contains(key))
             continue;
         logWarning(QStringLiteral("Vorlix_SettingsFile::tryCreateFile"),
                    QStringLiteral("'%1' missing in config file, now setted to '%2'").arg(key, value));
         store->setValue(key, value);
+        written = true;
     }
+    // The store would flush from the event loop; a run that ends before the loop (or through
+    // a crash) must not lose the defaults.
+    if (written)
+        store->sync();
 }
 
 QString Vorlix_SettingsFile::getValueString(const QString &key)
@@ -70,15 +76,22 @@ QString Vorlix_SettingsFile::getValueString(const QString &key)
         return QString();
     }
 
+    // A key of blanks only simplifies to nothing, which no key can be (QSettings would only
+    // warn and hand back no value).
     const QString simpleKey = key.simplified();
-    const QVariant value = store->value(simpleKey, QString::fromLatin1(kNullObject));
+    const QString nullObject = QString::fromLatin1(kNullObject);
+    const QVariant value = simpleKey.isEmpty() ? QVariant(nullObject)
+                                               : store->value(simpleKey, nullObject);
     const QString text = value.toString();
 
-    if (text == QLatin1String(kNullObject)) {
+    if (text == nullObject) {
         logError(logName, QStringLiteral("There is no value for '%1'").arg(simpleKey));
         return QString();
     }
-    if (!value.canConvert<QString>()) {
+    // A hand-edited value such as "INFO, ERROR" is read back as a list, which has no single
+    // text form.
+    QVariant converted = value;
+    if (!converted.convert(QMetaType::fromType<QString>())) {
         logFatal(logName, QStringLiteral("Unable to convert value of '%1' in a string").arg(key));
     }
     return text;
