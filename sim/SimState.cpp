@@ -90,7 +90,7 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 } // namespace
 
 SimState::SimState(const QString &password, int players, const QString &serverAddress)
-    : password(password), serverAddress(serverAddress)
+    : password(password), serverAddress(serverAddress), maxPlayers(qMax(16, players))
 {
     for (const SVariableDefinition &definition : Vorlix_VariableTable::variables())
         variables.insert(QString::fromLatin1(definition.name).toLower(), definition.initial);
@@ -202,7 +202,7 @@ QString SimState::status() const
           << QStringLiteral("version: 1.3.0.1186")
           << QStringLiteral("level: Multiplayer/%1").arg(map)
           << QStringLiteral("gamerules: %1").arg(gameRules)
-          << QStringLiteral("players: %1/16").arg(m_players.size())
+          << QStringLiteral("players: %1/%2").arg(m_players.size()).arg(maxPlayers)
           << QStringLiteral("time remaining: %1").arg(clockText(limit - played))
           << QString::fromLatin1(kSeparator)
           << QStringLiteral("Connection Status:");

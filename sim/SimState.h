@@ -71,6 +71,7 @@ private:
 
     QString password;
     QString serverAddress;
+    int maxPlayers = 16;
     QList<Player> m_players;
     QList<Ban> bans;
     QList<Slot> reservedSlots;
