@@ -9,7 +9,7 @@
 namespace {
 
 // Bodies finished but not yet read are kept for a short while only.
-constexpr int kMaxUnreadBodies = 32;
+constexpr int kMaxUnreadBodies = 8;
 // A chunk-size line is a hexadecimal number and perhaps an extension; nothing legitimate is long.
 constexpr int kMaxChunkLine = 1024;
 // Bound the socket's own buffer; the parser drains it on every notification.

@@ -4,6 +4,7 @@
 #include "app/Vorlix_Startup.h"
 
 #include <QDateTime>
+#include <QPoint>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -58,7 +59,7 @@ void tst_xmlrpc::requestBody_data()
     QTest::newRow("latin-1 byte for byte") << QStringLiteral("kick J\u00e9r\u00f4me") << QVariantList()
                                            << kDeclaration + "<methodCall><methodName>kick J\xe9r\xf4me</methodName><params/></methodCall>";
     QTest::newRow("outside latin-1 becomes ?") << QStringLiteral("kick \u20ac\u0141") << QVariantList()
-                                               << kDeclaration + "<methodCall><methodName>kick ??</methodName><params/></methodCall>";
+                                               << kDeclaration + "<methodCall><methodName>kick ?\?</methodName><params/></methodCall>";
 
     QVariantMap map;
     map.insert(QStringLiteral("b<"), 2);
@@ -83,6 +84,9 @@ void tst_xmlrpc::requestBody_data()
                "<param><value><array><data><value><int>1</int></value><value><string>two</string></value>"
                "</data></array></value></param>"
                "</params></methodCall>";
+    QTest::newRow("a type without a tag is left out") << QStringLiteral("m") << QVariantList{QPoint(1, 2)}
+                                                      << kDeclaration + "<methodCall><methodName>m</methodName>"
+                                                                        "<params><param></param></params></methodCall>";
 }
 
 void tst_xmlrpc::requestBody()
