@@ -3,6 +3,7 @@
 #include "app/Log.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 
 Vorlix_IPStringUtils::~Vorlix_IPStringUtils() = default;
 
@@ -19,8 +20,14 @@ QStringList Vorlix_IPStringUtils::split(const QString &text, bool &ok) const
     const QString logName = QStringLiteral("Vorlix_IPStringUtils::split");
     const QString notValid = QStringLiteral("Not a valid ip address ('%1')").arg(text);
 
+    // The platform parser also takes short forms such as "10.1" and blanks between the parts;
+    // an address typed or stored here is always four dotted numbers (or IPv6, refused below).
+    static const QRegularExpression dottedQuad(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
+    const QString simple = text.simplified();
     QHostAddress address;
-    if (!address.setAddress(text.simplified())) {
+    const bool looksIPv4 = dottedQuad.match(simple).hasMatch();
+    const bool looksIPv6 = simple.contains(QLatin1Char(':'));
+    if ((!looksIPv4 && !looksIPv6) || !address.setAddress(simple)) {
         logError(logName, notValid);
         return QStringList();
     }
