@@ -110,6 +110,10 @@ void SimServer::onReadyRead(QTcpSocket *socket)
     auto it = connections.find(socket);
     if (it == connections.end())
         return;
+    if (it->refused) {
+        socket->readAll(); // already answered and closing: discard the rest
+        return;
+    }
     it->buffer += socket->readAll();
     if (it->buffer.size() > kMaxRequestHead + kMaxRequestBody) {
         refuse(socket, 413, "Payload Too Large");
@@ -124,6 +128,7 @@ void SimServer::refuse(QTcpSocket *socket, int code, const QByteArray &reason)
     if (it != connections.end()) {
         it->buffer.clear();
         it->busy = true; // nothing more is read from this connection
+        it->refused = true;
     }
     Response response;
     response.code = code;

@@ -51,6 +51,7 @@ private:
         int replies = 0;
         bool busy = false;
         bool closeAfterReply = false;
+        bool refused = false;
         SimLogin login;
     };
     struct Response
