@@ -1,0 +1,279 @@
+#include "net/Vorlix_XmlRpc.h"
+
+#include "app/Log.h"
+#include "app/Vorlix_FunctionLogger.h"
+
+#include <QDateTime>
+#include <QDomDocument>
+#include <QXmlStreamReader>
+
+namespace {
+
+const char *const kDateTimeFormat = "yyyyMMddTHH:mm:ss";
+
+// Latin-1 bytes of text with &, < and > escaped; other characters outside Latin-1 become "?".
+QByteArray escaped(const QString &text)
+{
+    QByteArray out = text.toLatin1();
+    out.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    return out;
+}
+
+// Refuses documents that carry a document type definition (entity expansion and external
+// entities live there) or nest deeper than the value parser may recurse. Returns the parser's
+// message for a document that is not well-formed.
+QString screenDocument(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return QStringLiteral("Document type definitions are not accepted");
+        case QXmlStreamReader::StartElement:
+            if (++depth > Vorlix_XmlRpc::kMaxDepth)
+                return QStringLiteral("Document nested too deeply");
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return reader.errorString();
+    return QString();
+}
+
+} // namespace
+
+Vorlix_XmlRpc::Vorlix_XmlRpc(const QString &host, quint16 port)
+    : Vorlix_Http(host, port, QStringLiteral("/RPC2"), QStringLiteral("text/xml"), 1, nullptr)
+{
+    QObject::connect(this, &Vorlix_Http::receivedHTTPData, this, &Vorlix_XmlRpc::receivedData,
+                     Qt::QueuedConnection);
+    QObject::connect(this, &Vorlix_Http::receivedHTTPError, this, &Vorlix_XmlRpc::receivedError,
+                     Qt::QueuedConnection);
+}
+
+void Vorlix_XmlRpc::execute(const QString &methodName)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::execute");
+    send(toXmlRpcRequest(methodName, QList<QVariant>()));
+}
+
+QByteArray Vorlix_XmlRpc::toXmlRpcRequest(const QString &methodName, const QList<QVariant> &parameters)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::toXmlRpcRequest");
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><methodCall>";
+    out += "<methodName>" + escaped(methodName) + "</methodName>";
+    if (parameters.isEmpty()) {
+        out += "<params/>";
+    } else {
+        out += "<params>";
+        for (const QVariant &parameter : parameters) {
+            out += "<param>";
+            toXmlRpcValue(parameter, out);
+            out += "</param>";
+        }
+        out += "</params>";
+    }
+    out += "</methodCall>";
+    return out;
+}
+
+QVariant Vorlix_XmlRpc::fromXmlRpcResponse(const QString &text, QString &error)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::fromXmlRpcResponse");
+    error = screenDocument(text);
+    if (!error.isEmpty())
+        return QVariant();
+
+    QDomDocument document;
+    QString parseError;
+    if (!document.setContent(text, &parseError)) {
+        error = parseError;
+        return QVariant();
+    }
+
+    const QDomElement response = document.firstChildElement(QStringLiteral("methodResponse"));
+    if (response.isNull()) {
+        error = QStringLiteral("Element 'methodResponse' is absent in response");
+        return QVariant();
+    }
+    const QDomElement first = response.firstChildElement();
+    if (first.isNull()) {
+        error = QStringLiteral("Element 'params' is absent in response");
+        return QVariant();
+    }
+    if (first.tagName() == QLatin1String("params"))
+        return parseXmlRpcValue(first.firstChild().firstChild().toElement(), error);
+
+    error = first.text();
+    return QVariant();
+}
+
+QVariant Vorlix_XmlRpc::parseXmlRpcValue(const QDomElement &element, QString &error)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcValue");
+    if (element.tagName() != QLatin1String("value")) {
+        error = QStringLiteral("first param tag is not value");
+        return QVariant();
+    }
+
+    const QDomElement typeElement = element.firstChild().toElement();
+    const QString tag = typeElement.tagName();
+    const QString text = typeElement.text();
+
+    if (tag == QLatin1String("int") || tag == QLatin1String("i4")) {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (!ok) {
+            error = QStringLiteral("Can't convert int text '") + text + QStringLiteral("' to number");
+            return QVariant();
+        }
+        return number;
+    }
+    if (tag == QLatin1String("boolean"))
+        return text == QLatin1String("1");
+    if (tag == QLatin1String("string"))
+        return text;
+    if (tag == QLatin1String("double")) {
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok) {
+            error = QStringLiteral("Can't convert int text '") + text + QStringLiteral("' to number");
+            return QVariant();
+        }
+        return number;
+    }
+    if (tag == QLatin1String("dateTime.iso8601"))
+        return QDateTime::fromString(text, QLatin1String(kDateTimeFormat));
+    if (tag == QLatin1String("base64"))
+        return QByteArray::fromBase64(text.toLatin1());
+    if (tag == QLatin1String("array"))
+        return parseXmlRpcArray(typeElement.firstChildElement(), error);
+    if (tag == QLatin1String("struct"))
+        return parseXmlRpcStruct(typeElement.firstChildElement(), error);
+    if (!tag.isEmpty()) {
+        error = QStringLiteral("unknown type: '") + tag + QStringLiteral("'");
+        return QVariant();
+    }
+    return element.text();
+}
+
+QVariant Vorlix_XmlRpc::parseXmlRpcStruct(const QDomElement &element, QString &error)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcStruct");
+    QMap<QString, QVariant> map;
+    for (QDomElement member = element; !member.isNull(); member = member.nextSiblingElement()) {
+        if (member.tagName() != QLatin1String("member")) {
+            error = QStringLiteral("no member tag in struct, tag ") + element.tagName();
+            break;
+        }
+        const QDomElement name = member.firstChild().toElement();
+        if (name.tagName() != QLatin1String("name")) {
+            error = QStringLiteral("no name tag in member struct, tag ") + name.tagName();
+            break;
+        }
+        map.insert(name.text(), parseXmlRpcValue(name.nextSibling().toElement(), error));
+        if (!error.isEmpty())
+            break;
+    }
+    return map;
+}
+
+QVariant Vorlix_XmlRpc::parseXmlRpcArray(const QDomElement &element, QString &error)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcArray");
+    QList<QVariant> list;
+    if (element.tagName() != QLatin1String("data")) {
+        error = QStringLiteral("no data tag in array, tag ") + element.tagName();
+        return list;
+    }
+    for (QDomElement item = element.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        list.append(parseXmlRpcValue(item, error));
+        if (!error.isEmpty())
+            break;
+    }
+    return list;
+}
+
+void Vorlix_XmlRpc::toXmlRpcValue(const QVariant &value, QByteArray &out)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::toXmlRpcValue");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out += "<value><boolean>" + QByteArray(value.toBool() ? "1" : "0") + "</boolean></value>";
+        break;
+    case QMetaType::Int:
+        out += "<value><int>" + QByteArray::number(value.toInt()) + "</int></value>";
+        break;
+    case QMetaType::Double:
+        out += "<value><double>" + QByteArray::number(value.toDouble(), 'g', 6) + "</double></value>";
+        break;
+    case QMetaType::QString:
+        out += "<value><string>" + escaped(value.toString()) + "</string></value>";
+        break;
+    case QMetaType::QByteArray:
+        out += "<value><base64>" + value.toByteArray().toBase64() + "</base64></value>";
+        break;
+    case QMetaType::QDateTime:
+        out += "<value><dateTime.iso8601>"
+               + value.toDateTime().toString(QLatin1String(kDateTimeFormat)).toLatin1()
+               + "</dateTime.iso8601></value>";
+        break;
+    case QMetaType::QVariantMap:
+        toXmlRpcStruct(value.toMap(), out);
+        break;
+    case QMetaType::QVariantList:
+        toXmlRpcArray(value.toList(), out);
+        break;
+    default:
+        logFatal(QStringLiteral("Vorlix_XmlRpc::toXmlRpcValue"),
+                 QStringLiteral("Unknown return xmlrpc type=") + QString::fromLatin1(value.typeName()));
+        break;
+    }
+}
+
+void Vorlix_XmlRpc::toXmlRpcStruct(const QMap<QString, QVariant> &map, QByteArray &out)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::toXmlRpcStruct");
+    out += "<value><struct>";
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        out += "<member><name>" + escaped(it.key()) + "</name>";
+        toXmlRpcValue(it.value(), out);
+        out += "</member>";
+    }
+    out += "</struct></value>";
+}
+
+void Vorlix_XmlRpc::toXmlRpcArray(const QList<QVariant> &list, QByteArray &out)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::toXmlRpcArray");
+    out += "<value><array><data>";
+    for (const QVariant &item : list)
+        toXmlRpcValue(item, out);
+    out += "</data></array></value>";
+}
+
+void Vorlix_XmlRpc::receivedError(Vorlix_HttpClient::Error code, const QString &err)
+{
+    Q_UNUSED(code);
+    VORLIX_TRACE("Vorlix_XmlRpc::receivedError");
+    emit receivedXmlRpcError(QStringLiteral("HTTP: %1").arg(err));
+}
+
+void Vorlix_XmlRpc::receivedData(const QByteArray &data)
+{
+    VORLIX_TRACE("Vorlix_XmlRpc::receivedData");
+    QString error;
+    const QVariant value = fromXmlRpcResponse(QString::fromLatin1(data), error);
+    if (!error.isEmpty())
+        emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(error.simplified()));
+    else if (value.isValid())
+        emit receivedXmlRpcData(value.toString());
+    else
+        emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(QStringLiteral("Invalid response")));
+}

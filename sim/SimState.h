@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+struct SVariableDefinition;
+
+// What one admin connection knows of its login.
+struct SimLogin
+{
+    QString challenge; // empty when no challenge is outstanding
+    bool authorized = false;
+};
+
+// The simulated game server: players, bans, reserved slots, the 47 console variables, map, game
+// rules and the round clock. execute() runs one console command and returns the console text.
+class SimState
+{
+public:
+    struct Player
+    {
+        QString name;
+        int id = 0;
+        QString ip;
+        int ping = 0;
+        int state = 3;
+        int profile = 0;
+    };
+    struct Ban
+    {
+        QString name;
+        int profile = 0;
+        qint64 expiresAt = -1; // milliseconds on the state's clock; -1 is permanent
+    };
+    struct Slot
+    {
+        QString name;
+        int profile = 0;
+    };
+
+    SimState(const QString &password, int players, const QString &serverAddress = QStringLiteral("127.0.0.1"));
+
+    QString execute(const QString &command, SimLogin &login);
+
+    // The command as it may be logged: the authentication code is never shown.
+    static QString loggable(const QString &command);
+
+    const QList<Player> &players() const { return m_players; }
+    double variable(const QString &name) const;
+
+private:
+    QString status() const;
+    QString banStatus();
+    QString reservedSlotList() const;
+    QString variableLine(const SVariableDefinition &definition) const;
+    QString setVariable(const SVariableDefinition &definition, const QString &text);
+    QString kick(const QString &name);
+    QString ban(const QString &name);
+    QString removeBan(const QString &name);
+    QString addSlot(const QString &name);
+    QString removeSlot(const QString &name);
+    QString setGameRules(const QString &id);
+    QString setMap(const QString &id);
+    QString startPlaylist(const QString &argument);
+    QString authenticate(const QString &code, SimLogin &login) const;
+    bool slotSystemActive() const;
+    int newProfile();
+    void dropExpiredBans();
+
+    QString password;
+    QString serverAddress;
+    int maxPlayers = 16;
+    QList<Player> m_players;
+    QList<Ban> bans;
+    QList<Slot> reservedSlots;
+    QMap<QString, double> variables; // by lower-case command name
+    QString map = QStringLiteral("c3mp_airport");
+    QString gameRules = QStringLiteral("TeamDeathMatch");
+    QString modifier = QStringLiteral("Standard");
+    QElapsedTimer clock;
+    qint64 roundStart = 0;
+    int nextProfile = 100000;
+};

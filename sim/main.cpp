@@ -1,0 +1,137 @@
+// vorlix-sim: a simulated Crysis 3 admin service (CryHTTP) on loopback, for tests and demos.
+
+#include "sim/SimServer.h"
+#include "sim/SimState.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the process exits normally (and leak checks run).
+void installTerminationHandler(QCoreApplication &app)
+{
+    if (::pipe(signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vorlix-sim: %s\n", message.toLocal8Bit().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorlix-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.1"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated Crysis 3 dedicated server admin service: XML-RPC over HTTP/1.1 on \"/RPC2\".\n"
+        "The admin password comes from --password-file or the environment variable VORLIX_SIM_PASSWORD."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption bindOption(QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one (default 0)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption passwordFileOption(QStringLiteral("password-file"),
+                                                QStringLiteral("File whose first line is the admin password."),
+                                                QStringLiteral("file"));
+    const QCommandLineOption playersOption(QStringLiteral("players"), QStringLiteral("Number of connected players (default 4)."),
+                                           QStringLiteral("count"), QStringLiteral("4"));
+    const QCommandLineOption manifestOption(QStringLiteral("manifest"),
+                                            QStringLiteral("Serve this file as the update manifest on GET."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption closeAfterOption(QStringLiteral("close-after"),
+                                              QStringLiteral("Close each connection after this many replies."),
+                                              QStringLiteral("count"), QStringLiteral("0"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Delay every reply by this many milliseconds."),
+                                         QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Accept connections but never answer."));
+    const QCommandLineOption garbageOption(QStringLiteral("garbage"), QStringLiteral("Answer with a body that is not XML."));
+    const QCommandLineOption oversizedOption(QStringLiteral("oversized"), QStringLiteral("Answer with a 20 MiB body."));
+    const QCommandLineOption chunkedOption(QStringLiteral("chunked"), QStringLiteral("Send replies with chunked transfer coding."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Log every request to standard error (never the password)."));
+    parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
+                       delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, verboseOption});
+    parser.process(app);
+
+    QString password;
+    if (parser.isSet(passwordFileOption)) {
+        QFile file(parser.value(passwordFileOption));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read the password file %1").arg(file.fileName()));
+        password = QString::fromUtf8(file.readLine(4096)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    } else {
+        password = qEnvironmentVariable("VORLIX_SIM_PASSWORD");
+    }
+    if (password.isEmpty())
+        return fail(QStringLiteral("no admin password: give --password-file FILE or set VORLIX_SIM_PASSWORD"));
+
+    bool ok = false;
+    const QHostAddress address(parser.value(bindOption));
+    if (address.isNull())
+        return fail(QStringLiteral("invalid bind address %1").arg(parser.value(bindOption)));
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535)
+        return fail(QStringLiteral("invalid port %1").arg(parser.value(portOption)));
+    const int players = parser.value(playersOption).toInt(&ok);
+    if (!ok || players < 0 || players > 64)
+        return fail(QStringLiteral("invalid player count %1 (0 to 64)").arg(parser.value(playersOption)));
+
+    SimFaults faults;
+    faults.closeAfter = parser.value(closeAfterOption).toInt(&ok);
+    if (!ok || faults.closeAfter < 0)
+        return fail(QStringLiteral("invalid --close-after %1").arg(parser.value(closeAfterOption)));
+    faults.delayMs = parser.value(delayOption).toInt(&ok);
+    if (!ok || faults.delayMs < 0)
+        return fail(QStringLiteral("invalid --delay %1").arg(parser.value(delayOption)));
+    faults.silent = parser.isSet(silentOption);
+    faults.garbage = parser.isSet(garbageOption);
+    faults.oversized = parser.isSet(oversizedOption);
+    faults.chunked = parser.isSet(chunkedOption);
+
+    if (parser.isSet(manifestOption) && !QFile::exists(parser.value(manifestOption)))
+        return fail(QStringLiteral("manifest file %1 does not exist").arg(parser.value(manifestOption)));
+
+    SimState state(password, players, address.toString());
+    SimServer server(&state, faults);
+    server.setVerbose(parser.isSet(verboseOption));
+    if (parser.isSet(manifestOption))
+        server.setManifestFile(parser.value(manifestOption));
+    if (!server.listen(address, quint16(port)))
+        return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(server.errorString()));
+
+    installTerminationHandler(app);
+    std::printf("listening on %s:%u\n", server.address().toString().toLatin1().constData(), unsigned(server.port()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,366 @@
+#include "net/Vorlix_CryHttp.h"
+#include "support/SimProcess.h"
+#include "support/TestSupport.h"
+
+#include "app/AppContext.h"
+#include "app/Vorlix_Logger.h"
+#include "app/Vorlix_Startup.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The admin session against the simulator and against a standard-library Python XML-RPC peer.
+class tst_cryhttp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void authenticationCode_data();
+    void authenticationCode();
+    void refusesBadParameters_data();
+    void refusesBadParameters();
+    void loginAndCommandGate();
+    void wrongPasswordIsRefused();
+    void classification_data();
+    void classification();
+    void commandsLeaveOnePerTick();
+    void refusedPortEndsSession();
+    void silentServerEndsSession();
+    void serverCloseEndsSession();
+    void noSecretInAnyLog();
+    void interoperatesWithPythonServer();
+
+private:
+    std::unique_ptr<SimProcess> sim;
+};
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// Every signal of a session, in arrival order, as "signal:payload".
+class Recorder
+{
+public:
+    explicit Recorder(Vorlix_CryHttp *session)
+    {
+        auto add = [this](const QString &entry) { entries << entry; };
+        QObject::connect(session, &Vorlix_CryHttp::not_connected, session, [add] { add(QStringLiteral("not_connected")); },
+                         Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::authorization, session,
+                         [add](bool yes) { add(QStringLiteral("authorization:%1").arg(yes)); }, Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::status_received, session,
+                         [add](const QString &reply) { add(QStringLiteral("status_received:") + reply); }, Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::ban_status_received, session,
+                         [add](const QString &reply) { add(QStringLiteral("ban_status_received:") + reply); },
+                         Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::reservedslot_list_received, session,
+                         [add](const QString &reply) { add(QStringLiteral("reservedslot_list_received:") + reply); },
+                         Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::variable_value_received, session,
+                         [add](const QString &reply) { add(QStringLiteral("variable_value_received:") + reply); },
+                         Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::reservedslot_unactive, session,
+                         [add] { add(QStringLiteral("reservedslot_unactive")); }, Qt::QueuedConnection);
+        QObject::connect(session, &Vorlix_CryHttp::unknown_command, session,
+                         [add](const QString &command) { add(QStringLiteral("unknown_command:") + command); },
+                         Qt::QueuedConnection);
+    }
+
+    QStringList entries;
+};
+
+bool logIn(Vorlix_CryHttp &session, Recorder &recorder, const QString &host, quint16 port, const QString &password)
+{
+    if (!session.connect(host, password, 64087, port))
+        return false;
+    if (!QTest::qWaitFor([&] { return !recorder.entries.isEmpty(); }, kWait))
+        return false;
+    return recorder.entries.takeFirst() == QLatin1String("authorization:1");
+}
+
+} // namespace
+
+void tst_cryhttp::initTestCase()
+{
+    Vorlix_Startup::registerMetaTypes();
+    sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--players"), QStringLiteral("3")});
+    QVERIFY2(sim->isRunning(), qPrintable(sim->errorOutput()));
+}
+
+void tst_cryhttp::cleanupTestCase()
+{
+    if (sim)
+        QCOMPARE(sim->stop(), 0);
+}
+
+void tst_cryhttp::authenticationCode_data()
+{
+    QTest::addColumn<QString>("challenge");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("plain") << "abc" << "def" << "4b35f12ab03cec09beec4c21b2d2fa88";
+    QTest::newRow("hex challenge") << "1697fa8fa64d98f89235b7adcfad2707" << "Sim_Admin_42"
+                                   << "8f513b2791a89289a3ac007ffe922cef";
+    QTest::newRow("trailing blank stays") << "12345 " << "pw" << "9ac492d7ca75055c3c5698da286d2c7a";
+    QTest::newRow("without the blank") << "12345" << "pw" << "7c1e99893551d1cc07b4c4b52c1eb130";
+    QTest::newRow("latin-1 bytes") << "x" << QStringLiteral("p\u00e9") << "05a0aaf5d1687d90e23fddf07aba7132";
+}
+
+void tst_cryhttp::authenticationCode()
+{
+    QFETCH(QString, challenge);
+    QFETCH(QString, password);
+    QFETCH(QString, code);
+    QCOMPARE(Vorlix_CryHttp::authenticationCode(challenge, password), code);
+}
+
+void tst_cryhttp::refusesBadParameters_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("gamePort");
+    QTest::addColumn<int>("httpPort");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("empty host") << "" << "pw" << 1 << 2 << "Host address is empty";
+    QTest::newRow("empty password") << "127.0.0.1" << "" << 1 << 2 << "password is empty";
+    QTest::newRow("game port 0") << "127.0.0.1" << "pw" << 0 << 2 << "Ports are null, game_port=0, http_port=2";
+    QTest::newRow("http port 0") << "127.0.0.1" << "pw" << 7 << 0 << "Ports are null, game_port=7, http_port=0";
+}
+
+void tst_cryhttp::refusesBadParameters()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, password);
+    QFETCH(int, gamePort);
+    QFETCH(int, httpPort);
+    QFETCH(QString, logged);
+
+    Vorlix_Startup::buildContext();
+    TestSupport::StdoutCapture capture;
+    Vorlix_CryHttp session;
+    QVERIFY(!session.connect(host, password, quint16(gamePort), quint16(httpPort)));
+    QVERIFY(!session.send(QStringLiteral("status")));
+    const QString log = capture.stop();
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("XML/RPC connection not started")), qPrintable(log));
+}
+
+void tst_cryhttp::loginAndCommandGate()
+{
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(session.connect(sim->host(), sim->password(), 64087, sim->port()));
+    QVERIFY(!session.send(QStringLiteral("status"))); // handshake not completed
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("authorization:1")}, kWait);
+    QVERIFY(!session.send(QString()));
+    QVERIFY(session.send(QStringLiteral("status")));
+    QVERIFY(!session.isQueueEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 2, kWait);
+    QVERIFY(recorder.entries.at(1).startsWith(QLatin1String("status_received:")));
+    QVERIFY(session.isQueueEmpty());
+}
+
+void tst_cryhttp::wrongPasswordIsRefused()
+{
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(session.connect(sim->host(), sim->password() + QStringLiteral("x"), 64087, sim->port()));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("authorization:0")}, kWait);
+    // The handshake is over all the same: the console decides to end the session.
+    QVERIFY(session.send(QStringLiteral("status")));
+    QTRY_COMPARE_WITH_TIMEOUT(session.isQueueEmpty(), true, kWait);
+}
+
+void tst_cryhttp::classification_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expected"); // the recorded entry, or its start when it ends with "*"
+
+    QTest::newRow("status") << QStringList() << "status" << "status_received:-----*";
+    QTest::newRow("ban list") << QStringList() << "ban_status"
+                              << "ban_status_received:+--------------------------------+----------+--------------+\n*";
+    QTest::newRow("reserved slots inactive") << QStringList() << "net_list_reserved_slot" << "reservedslot_unactive";
+    QTest::newRow("reserved slot list") << QStringList{QStringLiteral("net_reserved_slot_system 1")}
+                                        << "net_list_reserved_slot"
+                                        << "reservedslot_list_received:+--------------------------------+----------+\n*";
+    QTest::newRow("variable") << QStringList{QStringLiteral("net_reserved_slot_system 0")} << "g_timelimit"
+                              << "variable_value_received:$3g_timelimit = $60 $5[DUMPTODISK]$4";
+    QTest::newRow("variable set") << QStringList() << "sv_votingRatio 0.5"
+                                  << "variable_value_received:$3sv_votingRatio = $60.5 $5[DUMPTODISK]$4";
+    QTest::newRow("unknown command") << QStringList() << "no_such  thing" << "unknown_command:no_such thing";
+}
+
+void tst_cryhttp::classification()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(logIn(session, recorder, sim->host(), sim->port(), sim->password()));
+    for (const QString &step : std::as_const(setup))
+        QVERIFY(session.send(step));
+    QVERIFY(session.send(command));
+
+    // Set-up replies are variable lines: wait for one entry per command.
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), setup.size() + 1, kWait);
+    const QString last = recorder.entries.last();
+    if (expected.endsWith(QLatin1Char('*')))
+        QVERIFY2(last.startsWith(expected.chopped(1)), qPrintable(last));
+    else
+        QCOMPARE(last, expected);
+}
+
+void tst_cryhttp::commandsLeaveOnePerTick()
+{
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(logIn(session, recorder, sim->host(), sim->port(), sim->password()));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(session.send(QStringLiteral("first_cmd")));
+    QVERIFY(session.send(QStringLiteral("second_cmd")));
+    QVERIFY(session.send(QStringLiteral("third_cmd")));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 3, kWait);
+    // Three ticks are needed, so the last reply cannot come before two intervals have passed.
+    QVERIFY2(clock.elapsed() >= 2 * Vorlix_CryHttp::kSendInterval - 20, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:first_cmd"),
+                                            QStringLiteral("unknown_command:second_cmd"),
+                                            QStringLiteral("unknown_command:third_cmd")}));
+}
+
+void tst_cryhttp::refusedPortEndsSession()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(session.connect(QStringLiteral("127.0.0.1"), QStringLiteral("pw"), 64087, port));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("not_connected")}, kWait);
+}
+
+void tst_cryhttp::silentServerEndsSession()
+{
+    SimProcess silent({QStringLiteral("--silent")});
+    QVERIFY2(silent.isRunning(), qPrintable(silent.errorOutput()));
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(session.connect(silent.host(), silent.password(), 64087, silent.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("not_connected")}, 30000);
+    QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(silent.stop(), 0);
+}
+
+void tst_cryhttp::serverCloseEndsSession()
+{
+    SimProcess closing({QStringLiteral("--close-after"), QStringLiteral("3")});
+    QVERIFY2(closing.isRunning(), qPrintable(closing.errorOutput()));
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(logIn(session, recorder, closing.host(), closing.port(), closing.password()));
+    QVERIFY(session.send(QStringLiteral("status")));
+    // The reply takes one hop more (through the codec) than the close, so either may come first.
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 2, kWait);
+    QVERIFY(recorder.entries.contains(QStringLiteral("not_connected")));
+    QCOMPARE(recorder.entries.filter(QRegularExpression(QStringLiteral("^status_received:"))).size(), 1);
+    QCOMPARE(closing.stop(), 0);
+}
+
+void tst_cryhttp::noSecretInAnyLog()
+{
+    AppContext *context = Vorlix_Startup::buildContext();
+    context->logger->setLogTypes(0x7F);
+    context->logger->setLogOutputs(Vorlix_Logger::CONSOLE);
+    const bool debug = context->debug;
+    context->debug = true; // function tracing as well
+
+    SimProcess verbose({QStringLiteral("--verbose")});
+    QVERIFY2(verbose.isRunning(), qPrintable(verbose.errorOutput()));
+    TestSupport::StdoutCapture capture;
+    {
+        Vorlix_CryHttp session;
+        Recorder recorder(&session);
+        QVERIFY(logIn(session, recorder, verbose.host(), verbose.port(), verbose.password()));
+        QVERIFY(session.send(QStringLiteral("status")));
+        QVERIFY(session.send(QStringLiteral("kick Nobody")));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.size() == 1 && session.isQueueEmpty(), kWait);
+        QTest::qWait(200);
+
+        Vorlix_CryHttp refused;
+        Recorder refusedRecorder(&refused);
+        QVERIFY(!logIn(refused, refusedRecorder, verbose.host(), verbose.port(), QStringLiteral("Wrong_Secret_7")));
+    }
+    const QString clientLog = capture.stop();
+    context->debug = debug;
+    QCOMPARE(verbose.stop(), 0);
+    const QString simLog = verbose.errorOutput();
+
+    QVERIFY2(clientLog.contains(QLatin1String("Vorlix_CryHttp::sendAuthCode")), qPrintable(clientLog));
+    QVERIFY2(simLog.contains(QLatin1String("POST /RPC2 authenticate <hidden>")), qPrintable(simLog));
+    QVERIFY2(simLog.contains(QLatin1String("POST /RPC2 kick Nobody")), qPrintable(simLog));
+    static const QRegularExpression digest(QStringLiteral("[0-9a-fA-F]{32}"));
+    for (const QString &log : {clientLog, simLog}) {
+        QVERIFY(!log.contains(verbose.password()));
+        QVERIFY(!log.contains(QLatin1String("Wrong_Secret_7")));
+        QVERIFY2(!log.contains(digest), qPrintable(log)); // neither a challenge nor a code
+    }
+}
+
+void tst_cryhttp::interoperatesWithPythonServer()
+{
+    QTemporaryDir folder;
+    const QString passwordFile = folder.filePath(QStringLiteral("password"));
+    QFile file(passwordFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Py_Admin_9\n");
+    file.close();
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(VORLIX_SOURCE_DIR "/tests/interop/echo_server.py"), passwordFile});
+    QVERIFY(python.waitForStarted(20000));
+    QVERIFY(python.waitForReadyRead(30000) || python.canReadLine());
+    const QString line = QString::fromLatin1(python.readLine()).trimmed();
+    const quint16 port = quint16(line.section(QLatin1Char(':'), -1).toUInt());
+    QVERIFY2(line.startsWith(QLatin1String("listening on 127.0.0.1:")) && port != 0, qPrintable(line));
+
+    {
+        Vorlix_CryHttp refused;
+        Recorder recorder(&refused);
+        QVERIFY(!logIn(refused, recorder, QStringLiteral("127.0.0.1"), port, QStringLiteral("Py_Admin_8")));
+    }
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    // The peer's challenge ends with a blank, which is part of the digest input.
+    QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), port, QStringLiteral("Py_Admin_9")));
+    QVERIFY(session.send(QStringLiteral("kick a&b<c>d")));
+    QVERIFY(session.send(QStringLiteral("say \u20ac<&>")));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 2, kWait);
+    QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:kick a&b<c>d"),
+                                            QStringLiteral("unknown_command:say ?<&>")}));
+
+    python.terminate();
+    QVERIFY(python.waitForFinished(20000));
+}
+
+QTEST_GUILESS_MAIN(tst_cryhttp)
+#include "tst_cryhttp.moc"
