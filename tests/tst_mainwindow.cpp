@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void displayPassword();
     void tabsFollowTheConsole();
     void shownOnlyWhenLoadingCompleted();
+    void debugFlagOpensTheServerTab();
     void endToEndAgainstTheSimulator();
     void refusedLoginReturnsToDisconnected();
 };
@@ -173,6 +175,10 @@ void tst_mainwindow::disabledActionsDoNothing()
     QVERIFY(watcher.boxes.isEmpty());
     QCOMPARE(w.profiles->model()->rowCount(), 0);
     QVERIFY(w.window.isVisible());
+
+    // The shortcuts do reach the window: the enabled Ctrl+Q closes it.
+    QTest::keyClick(&w.window, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w.window.isVisible());
 }
 
 void tst_mainwindow::aboutAndExit()
@@ -341,6 +347,18 @@ void tst_mainwindow::shownOnlyWhenLoadingCompleted()
     QTRY_VERIFY(w.window.isVisible());
     QVERIFY(splash.isNull());
     QCOMPARE(context->splashScreen, nullptr);
+}
+
+void tst_mainwindow::debugFlagOpensTheServerTab()
+{
+    AppContext *context = AppContext::instance();
+    context->debug = true;
+    auto restore = qScopeGuard([context] { context->debug = false; });
+
+    Window w;
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Vorlix 0.1.1 (DEBUG)"));
+    QVERIFY(w.tabs->isTabEnabled(1));
+    QCOMPARE(w.tabs->currentIndex(), 0);
 }
 
 void tst_mainwindow::endToEndAgainstTheSimulator()
