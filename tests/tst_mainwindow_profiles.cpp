@@ -170,6 +170,7 @@ void tst_mainwindow_profiles::saveStoresTheFormProtected()
     QCOMPARE(fields.at(3), QStringLiteral("64087"));
     QCOMPARE(fields.at(4), QStringLiteral("64100"));
     QVERIFY(!ProfileStoreFixture::settingsFileText().contains(QStringLiteral("Home_pass1")));
+    QVERIFY(!ProfileStoreFixture::logFileText().contains(QStringLiteral("Home_pass1")));
 
     // What was stored loads back whole in a later run.
     Vorlix_ProfilesDB later;
@@ -439,7 +440,8 @@ void tst_mainwindow_profiles::lockedPasswordLoadsWithoutIt()
     QCOMPARE(w.gamePort->value(), 64087);
     QVERIFY2(w.status->currentMessage().contains(QStringLiteral("'Home'")),
              qPrintable(w.status->currentMessage()));
-    QVERIFY2(out.contains(QStringLiteral("Profile 'Home' loaded without its password")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("function:'Vorlix_MainWindow::Profile_Load' - message:'Profile 'Home' loaded without its password")),
+             qPrintable(out));
 }
 
 QTEST_MAIN(tst_mainwindow_profiles)

@@ -535,7 +535,7 @@ void Vorlix_MainWindow::Profile_DoubleClicked(QModelIndex index)
                  QStringLiteral("Profiles list model does not exist"));
         return;
     }
-    loadProfile(index);
+    loadProfile(index, QStringLiteral("Vorlix_MainWindow::Profile_DoubleClicked"));
 }
 
 void Vorlix_MainWindow::Profile_Load()
@@ -546,10 +546,10 @@ void Vorlix_MainWindow::Profile_Load()
                  QStringLiteral("Profiles list model does not exist"));
         return;
     }
-    loadProfile(profileList->currentIndex());
+    loadProfile(profileList->currentIndex(), QStringLiteral("Vorlix_MainWindow::Profile_Load"));
 }
 
-void Vorlix_MainWindow::loadProfile(const QModelIndex &index)
+void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &origin)
 {
     const SProfile profile = profilesModel->getProfile(index);
     loadProfile_bt->setEnabled(false);
@@ -566,13 +566,14 @@ void Vorlix_MainWindow::loadProfile(const QModelIndex &index)
 
     if (profile.passwordLocked) {
         // The password was stored with a key this account does not hold: it has to be typed.
-        logWarning(QStringLiteral("Vorlix_MainWindow::loadProfile"),
+        logWarning(origin,
                    QStringLiteral("Profile '%1' loaded without its password, which cannot be "
                                   "unprotected here")
                        .arg(profile.name));
         statusbar->showMessage(
             tr_("The password of profile '%1' cannot be read here; please type it again")
                 .arg(profile.name));
+        serverPassword->setFocus();
     } else {
         statusbar->clearMessage();
     }

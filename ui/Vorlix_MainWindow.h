@@ -56,7 +56,8 @@ private:
 
     // The eight checks of the connection form; a failure is logged under `origin` and shown.
     bool checkConnectionForm(const QString &origin);
-    void loadProfile(const QModelIndex &index);
+    // Fills the connection form from the row's profile; logs under `origin`.
+    void loadProfile(const QModelIndex &index, const QString &origin);
     void showError(const QString &text);
 
     // Built first: the form's profile list reads it.
