@@ -9,10 +9,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -37,6 +41,8 @@ private Q_SLOTS:
     void hiddenUntilTheNinthReport();
     void failedCheckKeepsWindowHidden();
     void updateAvailable();
+    void realProgram_data();
+    void realProgram();
 
 private:
     std::unique_ptr<QTranslator> translator;
@@ -217,6 +223,60 @@ void tst_startup::updateAvailable()
     QVERIFY2(text.contains(QLatin1String("<a href=\"http://downloads.example.org/vorlix-0.2.0.zip\">CLICK HERE</a>")),
              qPrintable(text));
     QVERIFY(!context->splashScreen);
+}
+
+void tst_startup::realProgram_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("no update server") << QString() << QStringLiteral("No update server set, update check skipped");
+    QTest::newRow("malformed update server")
+        << QStringLiteral("updates.example.org:0")
+        << QStringLiteral("Update server setting 'updates.example.org:0' is malformed");
+}
+
+// The program itself, as a process with a settings store of its own: start-up reaches the
+// update check and the event loop keeps running.
+void tst_startup::realProgram()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, logged);
+
+    // A copy of its own, so that its log file (beside the executable) lands in the folder.
+    QTemporaryDir run(QDir::currentPath() + QStringLiteral("/program-XXXXXX"));
+    QVERIFY(run.isValid());
+    const QString program = run.filePath(QStringLiteral("vorlix"));
+    QVERIFY(QFile::copy(QStringLiteral(VORLIX_GUI_PATH), program));
+    {
+        QSettings settings(run.filePath(QStringLiteral("config/Quindle/vorlixapp.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("UPDATE_SERVER"), server);
+    }
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), run.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(run.path());
+    process.start(program, QStringList());
+    QVERIFY(process.waitForStarted(30000));
+
+    QByteArray output;
+    QDeadlineTimer deadline(90000);
+    while (!output.contains(logged.toLatin1()) && !deadline.hasExpired()
+           && process.state() == QProcess::Running) {
+        process.waitForReadyRead(500);
+        output += process.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains(logged.toLatin1()), output.constData());
+    QTest::qWait(500);
+    QCOMPARE(process.state(), QProcess::Running);
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
 }
 
 QTEST_MAIN(tst_startup)
