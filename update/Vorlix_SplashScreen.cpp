@@ -123,6 +123,7 @@ void Vorlix_SplashScreen::checkUpdates()
         return;
     }
 
+    delete updater; // a checker is not reused
     updater = new Vorlix_Updater();
     connect(updater, &Vorlix_Updater::upToDate, this, &Vorlix_SplashScreen::UpToDate, Qt::QueuedConnection);
     connect(updater, &Vorlix_Updater::cantCheckForUpdate, this, &Vorlix_SplashScreen::CannotCheckForUpdate,
