@@ -336,10 +336,18 @@ void tst_mainwindow::shownOnlyWhenLoadingCompleted()
     AppContext *context = AppContext::instance();
     QPointer<Vorlix_SplashScreen> splash = new Vorlix_SplashScreen();
     context->splashScreen = splash;
-    QSignalSpy reports(splash.data(), &Vorlix_SplashScreen::value_changed);
+    QList<int> reported;
+    connect(splash.data(), &Vorlix_SplashScreen::value_changed, this,
+            [&] { reported << splash->currentAction(); });
 
     Window w;
-    QVERIFY(reports.size() >= 2); // the window's own two, then whatever the console reports
+    // The window reports action 0 before it builds its form and 1 after; the console built
+    // with the form reports 2 to 6 itself.
+    QVERIFY2(reported.size() >= 2, qPrintable(QString::number(reported.size())));
+    QCOMPARE(reported.first(), 0);
+    QCOMPARE(reported.last(), 1);
+    for (int action : reported.mid(1, reported.size() - 2))
+        QVERIFY2(action >= 2 && action <= 6, qPrintable(QString::number(action)));
     QTest::qWait(100);
     QVERIFY(!w.window.isVisible());
 
