@@ -80,12 +80,6 @@ struct Window
     }
 };
 
-// The console of this build: the interface stub makes no session and has no form.
-bool consoleIsStub(Server *server)
-{
-    return !server->findChild<QPushButton *>(QStringLiteral("disconnect_bt"));
-}
-
 QString logged(const QString &function, const QString &message)
 {
     return QStringLiteral("function:'%1' - message:'%2'").arg(function, message);
@@ -379,8 +373,6 @@ void tst_mainwindow::endToEndAgainstTheSimulator()
     }
 
     Window w;
-    if (consoleIsStub(w.server))
-        QSKIP("the server console of this build is the interface stub: no connection can start");
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     ModalWatcher watcher;
@@ -426,8 +418,6 @@ void tst_mainwindow::refusedLoginReturnsToDisconnected()
     SimProcess sim;
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Window w;
-    if (consoleIsStub(w.server))
-        QSKIP("the server console of this build is the interface stub: no connection can start");
     ModalWatcher watcher;
 
     w.fill(sim.host(), 64087, sim.port(), QStringLiteral("Not_the_password"));
