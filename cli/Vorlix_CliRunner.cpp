@@ -244,6 +244,8 @@ int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePor
 {
     VORLIX_TRACE("Vorlix_CliRunner::run");
     endpoint = QStringLiteral("%1:%2").arg(host).arg(httpPort);
+    logInfo(QStringLiteral("Vorlix_CliRunner::run"),
+            QStringLiteral("Connecting to %1 for '%2'").arg(endpoint, options.command));
 
     session = new Vorlix_CryHttp();
     connect(session, &Vorlix_CryHttp::not_connected, this, &Vorlix_CliRunner::session_not_connected,
