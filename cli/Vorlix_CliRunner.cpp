@@ -89,16 +89,12 @@ int Vorlix_CliRunner::refuse(int code, const QString &message)
     return code;
 }
 
-bool Vorlix_CliRunner::addAction(bool built, const QString &command, const QString &error)
+void Vorlix_CliRunner::addAction(const QString &command)
 {
-    if (!built)
-        return false;
-    Q_UNUSED(error);
     Step step;
     step.kind = Step::Action;
     step.commands.append(command);
     steps.append(step);
-    return true;
 }
 
 int Vorlix_CliRunner::prepare()
@@ -133,7 +129,7 @@ int Vorlix_CliRunner::prepare()
     auto playerAction = [&](bool (*builder)(const QString &, QString &, QString *)) {
         if (!builder(words.first(), built, &error))
             return refuse(Vorlix_CliOptions::Refused, QStringLiteral("Refused the name: %1").arg(error));
-        addAction(true, built, QString());
+        addAction(built);
         return -1;
     };
 
@@ -176,7 +172,7 @@ int Vorlix_CliRunner::prepare()
         if (!Vorlix_ConsoleCommands::setVariable(QString::fromLatin1(definition.name),
                                                  variableText(definition, value), built, &error))
             return refuse(Vorlix_CliOptions::Refused, error);
-        addAction(true, built, QString());
+        addAction(built);
     } else if (command == QLatin1String("map") || command == QLatin1String("playlist")) {
         QList<SGameRule *> modes;
         QList<SMap *> maps;
@@ -224,16 +220,16 @@ int Vorlix_CliRunner::prepare()
             if (!Vorlix_ConsoleCommands::playlist(Vorlix_ConsoleCommands::playlistWord(), mode->id,
                                                   modifier->id, built, &error))
                 return refuse(Vorlix_CliOptions::Refused, error);
-            addAction(true, built, QString());
+            addAction(built);
         }
     } else if (command == QLatin1String("start")) {
-        addAction(true, Vorlix_ConsoleCommands::startGame(), QString());
+        addAction(Vorlix_ConsoleCommands::startGame());
     } else if (command == QLatin1String("exec")) {
         // The administrator's own console line, sent as it is.
         const QString line = words.join(QLatin1Char(' '));
         if (line.trimmed().isEmpty())
             return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("'exec' needs a command"));
-        addAction(true, line, QString());
+        addAction(line);
     } else {
         return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown command '%1'").arg(command));
     }

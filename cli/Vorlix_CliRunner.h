@@ -58,7 +58,7 @@ private:
         int variable = -1; // index into the variable table for Variable steps
     };
 
-    bool addAction(bool built, const QString &command, const QString &error);
+    void addAction(const QString &command);
     int refuse(int code, const QString &message);
     void startStep();
     void stepDone();
