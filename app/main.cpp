@@ -1,19 +1,10 @@
 #include "app/AppContext.h"
+#include "app/Vorlix_GuiStartup.h"
 #include "app/Vorlix_Startup.h"
 #include "ui/Vorlix_MainWindow.h"
-#include "update/Vorlix_SplashScreen.h"
 
 #include <QApplication>
 #include <QTranslator>
-
-namespace {
-
-Vorlix_SplashScreen *makeSplashScreen()
-{
-    return new Vorlix_SplashScreen();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -23,15 +14,8 @@ int main(int argc, char *argv[])
     Vorlix_Startup::installMessageHandler();
     QTranslator *translator = Vorlix_Startup::installCatalogue(*app);
 
-    AppContext *context = Vorlix_Startup::buildContext(&makeSplashScreen);
-    if (!context->debug && context->splashScreen)
-        context->splashScreen->show();
-
-    auto *window = new Vorlix_MainWindow();
-    if (context->debug)
-        window->show();
-    else if (context->splashScreen)
-        context->splashScreen->checkUpdates();
+    AppContext *context = Vorlix_Startup::buildContext(&Vorlix_GuiStartup::makeSplashScreen);
+    Vorlix_MainWindow *window = Vorlix_GuiStartup::load(context);
 
     const int status = QApplication::exec();
 

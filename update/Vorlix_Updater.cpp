@@ -1,0 +1,242 @@
+#include "update/Vorlix_Updater.h"
+
+#include "app/AppIdentity.h"
+#include "app/Log.h"
+#include "app/Vorlix_FunctionLogger.h"
+#include "net/Vorlix_Http.h"
+
+#include <QDomDocument>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace {
+
+const char *const kServerKey = "UPDATE_SERVER";
+
+// The manifest comes over plain HTTP from outside: refuse document type definitions (entity
+// expansion and external entities live there). Returns the parser's message for a document
+// that is not well-formed.
+QString screenDocument(const QByteArray &data)
+{
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::DTD)
+            return QStringLiteral("Document type definitions are not accepted");
+    }
+    if (reader.hasError())
+        return reader.errorString();
+    return QString();
+}
+
+} // namespace
+
+Vorlix_Updater::Vorlix_Updater(QObject *parent)
+    : QObject(parent)
+{
+    VORLIX_TRACE("Vorlix_Updater::Vorlix_Updater");
+    timeoutTimer = new QTimer(this);
+    timeoutTimer->setSingleShot(true);
+    timeoutTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
+    timeoutTimer->setInterval(kCheckTimeout);
+    connect(timeoutTimer, &QTimer::timeout, this, &Vorlix_Updater::checkTimedOut, Qt::QueuedConnection);
+}
+
+Vorlix_Updater::~Vorlix_Updater()
+{
+    VORLIX_TRACE("Vorlix_Updater::~Vorlix_Updater");
+    if (transport) {
+        transport->disconnect();
+        delete transport;
+    }
+}
+
+QString Vorlix_Updater::configuredServer()
+{
+    const QSettings settings;
+    return settings.value(QLatin1String(kServerKey), QStringLiteral(VORLIX_DEFAULT_UPDATE_SERVER))
+        .toString()
+        .trimmed();
+}
+
+bool Vorlix_Updater::parseServer(const QString &text, QString &host, quint16 &port)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9._-]+))(?::([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return false;
+    const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    if (!match.captured(1).isEmpty() && QHostAddress(name).protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+
+    quint16 number = kDefaultPort;
+    if (match.hasCaptured(3) && !match.captured(3).isEmpty()) {
+        const uint value = match.captured(3).toUInt();
+        if (value < 1 || value > 65535)
+            return false;
+        number = quint16(value);
+    }
+    host = name;
+    port = number;
+    return true;
+}
+
+QString Vorlix_Updater::manifestPath()
+{
+    const QString application = QString::fromLatin1(Vorlix::kApplicationName);
+    const QString version = QString::fromLatin1(Vorlix::kVersion).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/%2").arg(QStringLiteral("repository/%1/%1_%2.xml").arg(application, version));
+}
+
+bool Vorlix_Updater::isOpenableAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+void Vorlix_Updater::checkForUpdate()
+{
+    VORLIX_TRACE("Vorlix_Updater::checkForUpdate");
+    setProgress(20);
+    timeoutTimer->start();
+
+    const QString server = configuredServer();
+    QString host;
+    if (!parseServer(server, host, port)) {
+        logError(QStringLiteral("Vorlix_Updater::checkForUpdate"),
+                 QStringLiteral("Update server setting '%1' is malformed: expected \"host\" or \"host:port\"")
+                     .arg(server));
+        fail();
+        return;
+    }
+    QHostInfo::lookupHost(host, this, &Vorlix_Updater::LookupDone);
+}
+
+void Vorlix_Updater::LookupDone(const QHostInfo &info)
+{
+    VORLIX_TRACE("Vorlix_Updater::LookupDone");
+    if (handled)
+        return;
+    if (info.error() != QHostInfo::NoError) {
+        logError(QStringLiteral("Vorlix_Updater::LookupDone"), QStringLiteral("Unable to find server"));
+        fail();
+        return;
+    }
+    if (info.addresses().isEmpty()) {
+        logError(QStringLiteral("Vorlix_Updater::LookupDone"), QStringLiteral("Unable to find server ip address"));
+        fail();
+        return;
+    }
+    setProgress(40);
+    CreateConnection(info.addresses().constFirst().toString());
+}
+
+void Vorlix_Updater::CreateConnection(const QString &address)
+{
+    VORLIX_TRACE("Vorlix_Updater::CreateConnection");
+    delete transport;
+    transport = new Vorlix_Http(address, port, manifestPath(), QStringLiteral("application/xml"), 0, nullptr);
+    connect(transport, &Vorlix_Http::connected, this, &Vorlix_Updater::connected, Qt::QueuedConnection);
+    connect(transport, &Vorlix_Http::disconnected, this, &Vorlix_Updater::disconnected, Qt::QueuedConnection);
+    connect(transport, &Vorlix_Http::receivedHTTPData, this, &Vorlix_Updater::receivedData, Qt::QueuedConnection);
+    connect(transport, &Vorlix_Http::receivedHTTPError, this, &Vorlix_Updater::receivedError,
+            Qt::QueuedConnection);
+    setProgress(60);
+    transport->connect();
+}
+
+void Vorlix_Updater::connected()
+{
+    VORLIX_TRACE("Vorlix_Updater::connected");
+    if (transport && !handled)
+        transport->get(manifestPath());
+}
+
+void Vorlix_Updater::disconnected()
+{
+    // A close by the server comes before the body of the last response; it says nothing.
+    VORLIX_TRACE("Vorlix_Updater::disconnected");
+}
+
+void Vorlix_Updater::receivedError(Vorlix_HttpClient::Error error, const QString &err)
+{
+    Q_UNUSED(error);
+    Q_UNUSED(err);
+    VORLIX_TRACE("Vorlix_Updater::receivedError");
+    // The transport reports each failure twice; only the first counts.
+    if (!handled)
+        fail();
+}
+
+void Vorlix_Updater::receivedData(const QByteArray &data)
+{
+    VORLIX_TRACE("Vorlix_Updater::receivedData");
+    if (handled)
+        return;
+
+    setProgress(80);
+    isUpToDate = false;
+    handled = true;
+    timeoutTimer->stop();
+    QString error = screenDocument(data);
+    QString location;
+
+    if (error.isEmpty()) {
+        QDomDocument document;
+        QString parseError;
+        if (!document.setContent(data, &parseError)) {
+            error = parseError.isEmpty() ? QStringLiteral("Not an XML document") : parseError;
+        } else {
+            const QDomElement root = document.firstChildElement(QStringLiteral("vorlixUpdater"));
+            const QDomElement version = root.firstChildElement(QStringLiteral("version"));
+            if (root.isNull())
+                error = QStringLiteral("Element 'vorlixUpdater' is absent in response");
+            else if (version.isNull())
+                error = QStringLiteral("Element 'version' is absent in response");
+            else if (version.attribute(QStringLiteral("value")) == QLatin1String(Vorlix::kVersion))
+                isUpToDate = true;
+            else
+                location = version.attribute(QStringLiteral("location"));
+        }
+    }
+    setProgress(100);
+
+    if (!error.isEmpty()) {
+        logError(QStringLiteral("Vorlix_Updater::receivedData"),
+                 QStringLiteral("Received wrong string from server. %1").arg(error.simplified()));
+        emit cantCheckForUpdate();
+        return;
+    }
+    emit upToDate(isUpToDate, location);
+}
+
+void Vorlix_Updater::checkTimedOut()
+{
+    VORLIX_TRACE("Vorlix_Updater::checkTimedOut");
+    if (handled)
+        return;
+    logError(QStringLiteral("Vorlix_Updater::checkTimedOut"),
+             QStringLiteral("No answer from update server within %1 seconds").arg(kCheckTimeout / 1000));
+    fail();
+}
+
+void Vorlix_Updater::setProgress(int value)
+{
+    m_progress = value;
+    emit progressChanged(value);
+}
+
+void Vorlix_Updater::fail()
+{
+    handled = true;
+    timeoutTimer->stop();
+    setProgress(100);
+    emit cantCheckForUpdate();
+}
