@@ -1,13 +1,532 @@
 #include "console/Server.h"
 
+#include "app/AppContext.h"
+#include "app/Log.h"
+#include "app/Translate.h"
+#include "app/Vorlix_FunctionLogger.h"
+#include "console/ChangeMap.h"
+#include "console/Other.h"
+#include "console/Players.h"
+#include "console/Variables.h"
+#include "console/Vorlix_ConsoleCommands.h"
+#include "console/Vorlix_StatusStrip.h"
+#include "net/Vorlix_CryHttp.h"
+#include "update/Vorlix_SplashScreen.h"
+
+#include <QGridLayout>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+const char kContext[] = "widget_server";
+
+const QColor kHighlight(0xEC, 0xA7, 0x33);
+
+QPushButton *pageButton(QWidget *parent, const char *name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(120, 40);
+    return button;
+}
+
+// A refused command may hold line breaks or other control characters: show them as '?' so the
+// log stays one line per entry and the box shows what was refused.
+QString printable(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return result;
+}
+
+} // namespace
+
 Server::Server(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
+    VORLIX_TRACE("Server::Server");
+
+    AppContext *context = AppContext::instance();
+    if (context && !context->debug && context->splashScreen)
+        context->splashScreen->setAction(4);
+
+    setupUi();
+    connectedFlag = false;
+    session = nullptr;
+
+    variablesPage = new Variables;
+    playersPage = new Players;
+    changeMapPage = new ChangeMap;
+    otherPage = new Other;
+
+    Highlight(variables_bt);
+    widget_area->setWidget(variablesPage); // replaces (and deletes) the empty placeholder
+    scrollAreaWidgetContents = nullptr;
+
+    const auto queued = Qt::QueuedConnection;
+    connect(variables_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
+    connect(players_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
+    connect(changemap_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
+    connect(other_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
+    connect(disconnect_bt, &QPushButton::clicked, this, &Server::Server_Disconnect, queued);
+
+    connect(variablesPage, &Variables::variable_changed, this, &Server::Send_Variable, queued);
+    connect(otherPage, &Other::command_used, this, &Server::Send_Command, queued);
+    connect(playersPage, &Players::add_reservedslot, this, &Server::Send_ReservedSlot_Add, queued);
+    connect(playersPage, &Players::del_reservedslot, this, &Server::Send_ReservedSlot_Delete, queued);
+    connect(playersPage, &Players::kick_player, this, &Server::Send_Kick, queued);
+    connect(playersPage, &Players::ban_player, this, &Server::Send_Ban_Add, queued);
+    connect(playersPage, &Players::unban_player, this, &Server::Send_Ban_Delete, queued);
+    connect(playersPage, &Players::refresh_playerlist, this, &Server::Send_Refresh_Players, queued);
+    connect(playersPage, &Players::refresh_banlist, this, &Server::Send_Refresh_Bans, queued);
+    connect(playersPage, &Players::refresh_reservedslotlist, this,
+            &Server::Send_Refresh_ReservedSlots, queued);
+    connect(playersPage, &Players::update_server_status, this, &Server::Change_Server_Status, queued);
+    connect(changeMapPage, &ChangeMap::changed_map, this, &Server::Send_Map_Gamerules, queued);
 }
 
-Server::~Server() = default;
-
-bool Server::StartConnection(const QString &, const QString &, quint16, quint16)
+Server::~Server()
 {
+    VORLIX_TRACE("Server::~Server");
+    Timer_Enabled(false);
+    if (session) {
+        QObject::disconnect(session, nullptr, nullptr, nullptr);
+        delete session;
+        session = nullptr;
+    }
+    // The page on show belongs to widget_area for now; deleting it takes it out.
+    delete variablesPage;
+    delete playersPage;
+    delete changeMapPage;
+    delete otherPage;
+}
+
+void Server::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("widget_server"));
+    resize(1064, 425);
+
+    gridLayout_2 = new QGridLayout(this);
+    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout = new QGridLayout();
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setSpacing(0);
+
+    variables_bt = pageButton(this, "variables_bt");
+    gridLayout->addWidget(variables_bt, 0, 0);
+
+    widget_area = new QScrollArea(this);
+    widget_area->setObjectName(QStringLiteral("widget_area"));
+    widget_area->setMinimumSize(923, 405);
+    widget_area->setMaximumSize(16777215, 16777215);
+    widget_area->setLineWidth(1);
+    widget_area->setWidgetResizable(true);
+    scrollAreaWidgetContents = new QWidget();
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setGeometry(QRect(0, 0, 918, 400));
+    widget_area->setWidget(scrollAreaWidgetContents);
+    gridLayout->addWidget(widget_area, 0, 1, 6, 1);
+
+    changemap_bt = pageButton(this, "changemap_bt");
+    gridLayout->addWidget(changemap_bt, 1, 0);
+    players_bt = pageButton(this, "players_bt");
+    gridLayout->addWidget(players_bt, 2, 0);
+    other_bt = pageButton(this, "other_bt");
+    gridLayout->addWidget(other_bt, 3, 0);
+    verticalSpacer = new QSpacerItem(121, 198, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    gridLayout->addItem(verticalSpacer, 4, 0);
+    disconnect_bt = pageButton(this, "disconnect_bt");
+    disconnect_bt->setIcon(QIcon(QStringLiteral(":/back.png")));
+    gridLayout->addWidget(disconnect_bt, 5, 0);
+
+    gridLayout_2->addLayout(gridLayout, 0, 0);
+
+    // The status strip sits on top of the grid, outside its cells, so the form's cells stay as
+    // they are; hidden while disconnected, it takes no room then.
+    statusStrip = new Vorlix_StatusStrip(this);
+    statusStrip->hide();
+    gridLayout_2->setMenuBar(statusStrip);
+
+    retranslateUi();
+}
+
+void Server::retranslateUi()
+{
+    setWindowTitle(translate(kContext, "Widget_server"));
+    variables_bt->setText(translate(kContext, "Variables"));
+    changemap_bt->setText(translate(kContext, "Change map"));
+    players_bt->setText(translate(kContext, "Players"));
+    other_bt->setText(translate(kContext, "Other"));
+    disconnect_bt->setText(translate(kContext, "Disconnect"));
+}
+
+void Server::Highlight(QPushButton *button)
+{
+    QPalette highlighted = button->palette();
+    highlighted.setBrush(QPalette::All, QPalette::Button, QBrush(kHighlight, Qt::SolidPattern));
+    button->setPalette(highlighted);
+}
+
+void Server::ErrorBox(const QString &text)
+{
+    // Plain text: server replies and typed names must not be read as markup.
+    QMessageBox box(QMessageBox::Critical, translate("General", "Error"), text, QMessageBox::Ok,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool Server::StartConnection(const QString &host, const QString &password, quint16 gamePort,
+                             quint16 httpPort)
+{
+    VORLIX_TRACE("Server::StartConnection");
+
+    if (session) {
+        QObject::disconnect(session, nullptr, nullptr, nullptr);
+        delete session;
+        session = nullptr;
+    }
+
+    session = new Vorlix_CryHttp;
+    const auto queued = Qt::QueuedConnection;
+    connect(session, &Vorlix_CryHttp::not_connected, this, &Server::Server_NotConnected, queued);
+    connect(session, &Vorlix_CryHttp::authorization, this, &Server::Server_ConnectedAuthCheck, queued);
+    connect(session, &Vorlix_CryHttp::unknown_command, this, &Server::Received_UnknownCommand, queued);
+    connect(session, &Vorlix_CryHttp::reservedslot_unactive, this,
+            &Server::Received_ReservedSlotUnactive, queued);
+    connect(session, &Vorlix_CryHttp::status_received, playersPage,
+            &Players::received_status_playerlist, queued);
+    connect(session, &Vorlix_CryHttp::reservedslot_list_received, playersPage,
+            &Players::received_reservedslotslist, queued);
+    connect(session, &Vorlix_CryHttp::ban_status_received, playersPage, &Players::received_banslist,
+            queued);
+    connect(session, &Vorlix_CryHttp::variable_value_received, variablesPage,
+            &Variables::set_variable, queued);
+
+    if (session->connect(host, password, gamePort, httpPort))
+        return true;
+
+    QObject::disconnect(session, nullptr, nullptr, nullptr);
+    delete session;
+    session = nullptr;
+    logError(QStringLiteral("Server::StartConnection"),
+             QStringLiteral("Cannot start CryHTTP connection with '%1:%2'").arg(host).arg(httpPort));
+    ErrorBox(translate("General", "Cannot start the connection to server"));
     return false;
+}
+
+bool Server::Send(const QString &command, bool silent)
+{
+    VORLIX_TRACE("Server::Send");
+    const QString where = QStringLiteral("Server::Send");
+
+    if (!session) {
+        logError(where, QStringLiteral("CryHTTP connection not started"));
+        if (!silent)
+            ErrorBox(translate("General", "Not connected to server"));
+        return false;
+    }
+    if (session->send(command))
+        return true;
+
+    logError(where, QStringLiteral("Unable to send command '%1'").arg(printable(command)));
+    if (!silent)
+        ErrorBox(translate("General", "Cannot send command '%1' to server").arg(printable(command)));
+    return false;
+}
+
+bool Server::Send(const QStringList &commands, bool silent)
+{
+    VORLIX_TRACE("Server::Send");
+    for (const QString &command : commands) {
+        if (!Send(command, silent))
+            return false;
+    }
+    return true;
+}
+
+bool Server::Refuse(const QString &command, const QString &reason)
+{
+    // Nothing is sent: the argument would have changed what the server runs.
+    logError(QStringLiteral("Server::Send"),
+             QStringLiteral("Unable to send command '%1': %2").arg(printable(command), reason));
+    ErrorBox(translate("General", "Cannot send command '%1' to server").arg(printable(command)));
+    return false;
+}
+
+void Server::Send_Command(QString command_name)
+{
+    VORLIX_TRACE("Server::Send_Command");
+    Send(command_name, false);
+}
+
+void Server::Send_Variable(QString variable_name, QString value)
+{
+    VORLIX_TRACE("Server::Send_Variable");
+    QString command, error;
+    if (!Vorlix_ConsoleCommands::setVariable(variable_name, value, command, &error)) {
+        Refuse(QStringLiteral("%1 %2").arg(variable_name, value), error);
+        return;
+    }
+    Send(command, false);
+}
+
+void Server::Send_Kick(QString player_name)
+{
+    VORLIX_TRACE("Server::Send_Kick");
+    QString command, error;
+    if (!Vorlix_ConsoleCommands::kick(player_name, command, &error)) {
+        Refuse(QStringLiteral("kick %1").arg(player_name), error);
+        return;
+    }
+    Send(command, false);
+}
+
+void Server::Send_ReservedSlot_Add(QString player_name)
+{
+    VORLIX_TRACE("Server::Send_ReservedSlot_Add");
+    QString command, error;
+    if (!Vorlix_ConsoleCommands::addReservedSlot(player_name, command, &error)) {
+        Refuse(QStringLiteral("net_add_reserved_slot %1").arg(player_name), error);
+        return;
+    }
+    Send(command, false);
+}
+
+void Server::Send_ReservedSlot_Delete(QString player_name)
+{
+    VORLIX_TRACE("Server::Send_ReservedSlot_Delete");
+    QString command, error;
+    if (!Vorlix_ConsoleCommands::removeReservedSlot(player_name, command, &error)) {
+        Refuse(QStringLiteral("net_remove_reserved_slot %1").arg(player_name), error);
+        return;
+    }
+    Send(command, false);
+}
+
+void Server::Send_Ban_Add(QString player_name)
+{
+    VORLIX_TRACE("Server::Send_Ban_Add");
+    QString command, error;
+    if (!Vorlix_ConsoleCommands::ban(player_name, command, &error)) {
+        Refuse(QStringLiteral("ban %1").arg(player_name), error);
+        return;
+    }
+    Send(command, false);
+}
+
+void Server::Send_Ban_Delete(QString player_name)
+{
+    VORLIX_TRACE("Server::Send_Ban_Delete");
+    QString command, error;
+    if (!Vorlix_ConsoleCommands::banRemove(player_name, command, &error)) {
+        Refuse(QStringLiteral("ban_remove %1").arg(player_name), error);
+        return;
+    }
+    Send(command, false);
+}
+
+void Server::Send_Refresh_Players()
+{
+    VORLIX_TRACE("Server::Send_Refresh_Players");
+    Send(Vorlix_ConsoleCommands::status(), false);
+}
+
+void Server::Send_Refresh_Bans()
+{
+    VORLIX_TRACE("Server::Send_Refresh_Bans");
+    Send(Vorlix_ConsoleCommands::banStatus(), false);
+}
+
+void Server::Send_Refresh_ReservedSlots()
+{
+    VORLIX_TRACE("Server::Send_Refresh_ReservedSlots");
+    Send(Vorlix_ConsoleCommands::reservedSlotList(), false);
+}
+
+void Server::Send_Map_Gamerules(QString gamerule_name, QString map_name)
+{
+    VORLIX_TRACE("Server::Send_Map_Gamerules");
+    // Both are checked before anything goes out, so a refused map never follows a mode change.
+    QString rulesCommand, mapCommand, error;
+    if (!Vorlix_ConsoleCommands::gameRules(gamerule_name, rulesCommand, &error)) {
+        Refuse(QStringLiteral("gl_gamerules %1").arg(gamerule_name), error);
+        return;
+    }
+    if (!Vorlix_ConsoleCommands::map(map_name, mapCommand, &error)) {
+        Refuse(QStringLiteral("gl_map %1").arg(map_name), error);
+        return;
+    }
+    if (Send(rulesCommand, false))
+        Send(mapCommand, false);
+}
+
+void Server::Timer_timeout()
+{
+    const QString where = QStringLiteral("Server::Timer_timeout");
+    if (!session) {
+        logError(where, QStringLiteral("CryHTTP connection not started"));
+        return;
+    }
+    if (!session->isQueueEmpty()) {
+        logError(where, QStringLiteral("CryHTTP queue not empty"));
+        return;
+    }
+
+    QStringList commands{Vorlix_ConsoleCommands::status(), Vorlix_ConsoleCommands::banStatus(),
+                         Vorlix_ConsoleCommands::reservedSlotList()};
+    for (const QString &name : variablesPage->get_list()) {
+        QString command;
+        if (Vorlix_ConsoleCommands::readVariable(name, command))
+            commands << command;
+    }
+    Send(commands, true);
+}
+
+void Server::Timer_Enabled(bool enable)
+{
+    VORLIX_TRACE("Server::Timer_Enabled");
+    if (enable) {
+        delete refreshTimer;
+        refreshTimer = new QTimer;
+        refreshTimer->setInterval(kRefreshInterval);
+        connect(refreshTimer, &QTimer::timeout, this, &Server::Timer_timeout, Qt::QueuedConnection);
+        refreshTimer->start();
+    } else if (refreshTimer) {
+        refreshTimer->stop();
+        delete refreshTimer;
+        refreshTimer = nullptr;
+    }
+}
+
+void Server::Change_Current_Widget()
+{
+    VORLIX_TRACE("Server::Change_Current_Widget");
+    const QString where = QStringLiteral("Server::Change_Current_Widget");
+
+    QObject *from = sender();
+    if (!from) {
+        logError(where, QStringLiteral("Incorrect sender"));
+        return;
+    }
+
+    for (QPushButton *button : {variables_bt, players_bt, changemap_bt, other_bt})
+        button->setPalette(palette());
+
+    QWidget *page = nullptr;
+    if (from == variables_bt)
+        page = variablesPage;
+    else if (from == players_bt)
+        page = playersPage;
+    else if (from == changemap_bt)
+        page = changeMapPage;
+    else if (from == other_bt)
+        page = otherPage;
+    else {
+        logError(where, QStringLiteral("Wrong sender"));
+        return;
+    }
+    if (!page) {
+        logError(where, QStringLiteral("Sender was NULL"));
+        return;
+    }
+
+    Highlight(static_cast<QPushButton *>(from));
+    // setWidget would delete the page on show: take it out first.
+    widget_area->takeWidget();
+    widget_area->setWidget(page);
+}
+
+void Server::Change_Server_Status(SServer new_status)
+{
+    VORLIX_TRACE("Server::Change_Server_Status");
+    status = new_status;
+    // A reply that was on its way when the connection ended must not refill a cleared strip.
+    if (connectedFlag)
+        statusStrip->setStatus(status);
+}
+
+void Server::Server_ConnectedAuthCheck(bool yes)
+{
+    VORLIX_TRACE("Server::Server_ConnectedAuthCheck");
+    if (yes) {
+        Timer_Enabled(true);
+        Timer_timeout();
+        connectedFlag = true;
+        statusStrip->clear();
+        ShowStatusStrip(true);
+        Q_EMIT connected();
+        return;
+    }
+    Server_DoDisconnection();
+    ErrorBox(translate("General", "Authorization failed"));
+    Q_EMIT disconnected();
+}
+
+void Server::Server_NotConnected()
+{
+    VORLIX_TRACE("Server::Server_NotConnected");
+    Server_DoDisconnection();
+    ErrorBox(translate("General", "Cannot connect to server"));
+    Q_EMIT disconnected();
+}
+
+void Server::Server_Disconnect()
+{
+    VORLIX_TRACE("Server::Server_Disconnect");
+    Server_DoDisconnection();
+    Q_EMIT disconnected();
+}
+
+void Server::Server_DoDisconnection()
+{
+    VORLIX_TRACE("Server::Server_DoDisconnection");
+    Timer_Enabled(false);
+    if (session) {
+        // Safe inside a slot of the session's own signal: every connection is queued, so the
+        // session's emitting code has already returned.
+        QObject::disconnect(session, nullptr, nullptr, nullptr);
+        delete session;
+        session = nullptr;
+    }
+    connectedFlag = false;
+    statusStrip->clear();
+    ShowStatusStrip(false);
+}
+
+void Server::ShowStatusStrip(bool show)
+{
+    // The strip already keeps the grid off the top edge: give its height back from the margin, so
+    // the console needs hardly more room while connected.
+    QMargins margins = gridLayout_2->contentsMargins();
+    margins.setTop(show ? 0 : style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, this));
+    gridLayout_2->setContentsMargins(margins);
+    statusStrip->setVisible(show);
+}
+
+void Server::Received_UnknownCommand(QString command_name)
+{
+    VORLIX_TRACE("Server::Received_UnknownCommand");
+    logInfo(QStringLiteral("Server::Received_UnknownCommand"),
+            QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
+    ErrorBox(translate("General", "Unknown command '%1'").arg(command_name));
+}
+
+void Server::Received_ReservedSlotUnactive()
+{
+    VORLIX_TRACE("Server::Received_ReservedSlotUnactive");
+    logInfo(QStringLiteral("Server::Received_ReservedSlotUnactive"),
+            QStringLiteral("Reserved slot system unactive"));
+    ErrorBox(translate("General", "Reserved slot system is currently unactive"));
 }

@@ -1,14 +1,33 @@
 #pragma once
 
+#include "console/SServer.h"
+
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
-// The server console: owns the admin session and its four pages. (Interface only; the console
-// itself is being built.)
+class ChangeMap;
+class Other;
+class Players;
+class QGridLayout;
+class QPushButton;
+class QScrollArea;
+class QSpacerItem;
+class QTimer;
+class Variables;
+class Vorlix_CryHttp;
+class Vorlix_StatusStrip;
+
+// The server console: owns the admin session of the current connection and its four pages,
+// turns the pages' requests into console commands, refreshes the server's state every 10 s while
+// connected and reports errors in message boxes.
 class Server : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kRefreshInterval = 10000;
+
     explicit Server(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~Server() override;
 
@@ -17,7 +36,69 @@ public:
     bool StartConnection(const QString &host, const QString &password, quint16 gamePort,
                          quint16 httpPort);
 
+    // The latest server status the players page read (the default record before the first one).
+    SServer currentStatus() const { return status; }
+    bool isConnected() const { return connectedFlag; }
+
 Q_SIGNALS:
     void disconnected();
     void connected();
+
+private Q_SLOTS:
+    void Received_UnknownCommand(QString command_name);
+    void Received_ReservedSlotUnactive();
+    void Change_Current_Widget();
+    void Change_Server_Status(SServer new_status);
+    void Send_Command(QString command_name);
+    void Send_Variable(QString variable_name, QString value);
+    void Send_Kick(QString player_name);
+    void Send_ReservedSlot_Add(QString player_name);
+    void Send_ReservedSlot_Delete(QString player_name);
+    void Send_Ban_Add(QString player_name);
+    void Send_Ban_Delete(QString player_name);
+    void Send_Refresh_Players();
+    void Send_Refresh_Bans();
+    void Send_Refresh_ReservedSlots();
+    void Send_Map_Gamerules(QString gamerule_name, QString map_name);
+    void Timer_timeout();
+    void Server_Disconnect();
+    void Server_NotConnected();
+    void Server_ConnectedAuthCheck(bool yes);
+
+private:
+    void setupUi();
+    void retranslateUi();
+
+    bool Send(const QString &command, bool silent);
+    bool Send(const QStringList &commands, bool silent);
+    // A command that could not be built from its argument: logged and reported like a refused one.
+    bool Refuse(const QString &command, const QString &reason);
+    void Timer_Enabled(bool enable);
+    void Server_DoDisconnection();
+    void Highlight(QPushButton *button);
+    void ShowStatusStrip(bool show);
+    void ErrorBox(const QString &text);
+
+    // Form.
+    QGridLayout *gridLayout_2 = nullptr;
+    QGridLayout *gridLayout = nullptr;
+    QPushButton *variables_bt = nullptr;
+    QScrollArea *widget_area = nullptr;
+    QWidget *scrollAreaWidgetContents = nullptr;
+    QPushButton *changemap_bt = nullptr;
+    QPushButton *players_bt = nullptr;
+    QPushButton *other_bt = nullptr;
+    QSpacerItem *verticalSpacer = nullptr;
+    QPushButton *disconnect_bt = nullptr;
+    Vorlix_StatusStrip *statusStrip = nullptr;
+
+    Variables *variablesPage = nullptr;
+    Players *playersPage = nullptr;
+    ChangeMap *changeMapPage = nullptr;
+    Other *otherPage = nullptr;
+
+    Vorlix_CryHttp *session = nullptr;
+    bool connectedFlag = false;
+    SServer status;
+    QTimer *refreshTimer = nullptr;
 };

@@ -1,0 +1,453 @@
+#include "console/Players.h"
+
+#include "app/AppContext.h"
+#include "app/Log.h"
+#include "app/Translate.h"
+#include "app/Vorlix_FunctionLogger.h"
+#include "console/Vorlix_BansModel.h"
+#include "console/Vorlix_PlayersModel.h"
+#include "console/Vorlix_ReplyParser.h"
+#include "console/Vorlix_ReservedSlotsModel.h"
+#include "update/Vorlix_SplashScreen.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTableView>
+
+namespace {
+
+const char kContext[] = "widget_player";
+
+QPushButton *sideButton(QWidget *parent, const char *name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMaximumWidth(40);
+    return button;
+}
+
+QPushButton *wideButton(QWidget *parent, const char *name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumWidth(100);
+    return button;
+}
+
+QLabel *heading(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMaximumHeight(20);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QTableView *tableView(QWidget *parent, const char *name)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    return view;
+}
+
+// Re-enables an action's button however the action ends.
+class ButtonGuard
+{
+public:
+    explicit ButtonGuard(QPushButton *button) : button(button) { button->setEnabled(false); }
+    ~ButtonGuard() { button->setEnabled(true); }
+    ButtonGuard(const ButtonGuard &) = delete;
+    ButtonGuard &operator=(const ButtonGuard &) = delete;
+
+private:
+    QPushButton *button;
+};
+
+} // namespace
+
+Players::Players(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    VORLIX_TRACE("Players::Players");
+
+    AppContext *context = AppContext::instance();
+    if (context && !context->debug && context->splashScreen)
+        context->splashScreen->setAction(3);
+
+    setupUi();
+
+    BuildBansList();
+    BuildPlayersList();
+    BuildReservedSlotsList();
+
+    connect(refreshPlayer_bt, &QPushButton::clicked, this, &Players::refresh_playerlist,
+            Qt::QueuedConnection);
+    connect(refreshBan_bt, &QPushButton::clicked, this, &Players::refresh_banlist,
+            Qt::QueuedConnection);
+    connect(refreshReservedSlot_bt, &QPushButton::clicked, this,
+            &Players::refresh_reservedslotlist, Qt::QueuedConnection);
+    connect(addBan_bt, &QPushButton::clicked, this, &Players::Add_Ban, Qt::QueuedConnection);
+    connect(removeBan_bt, &QPushButton::clicked, this, &Players::Remove_Ban, Qt::QueuedConnection);
+    connect(assignBan_bt, &QPushButton::clicked, this, &Players::Assign_Ban, Qt::QueuedConnection);
+    connect(addReservedSlot_bt, &QPushButton::clicked, this, &Players::Add_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(removeReservedSlot_bt, &QPushButton::clicked, this, &Players::Remove_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(assignReservedSlot_bt, &QPushButton::clicked, this, &Players::Assign_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(kickPlayer_bt, &QPushButton::clicked, this, &Players::Kick, Qt::QueuedConnection);
+}
+
+Players::~Players()
+{
+    VORLIX_TRACE("Players::~Players");
+    // The views go with the widget tree; detach them first so no view reads a deleted model.
+    playerList->setModel(nullptr);
+    banList->setModel(nullptr);
+    reservedSlotList->setModel(nullptr);
+    delete playersModel;
+    delete reservedSlotsModel;
+    delete bansModel;
+}
+
+void Players::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("widget_player"));
+    resize(923, 533);
+
+    gridLayout_3 = new QGridLayout(this);
+    gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
+
+    label = heading(this, "label");
+    gridLayout_3->addWidget(label, 0, 0, 1, 2);
+    gridLayout_3->addItem(new QSpacerItem(28, 132, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                          0, 2, 2, 1);
+    label_2 = heading(this, "label_2");
+    gridLayout_3->addWidget(label_2, 0, 3, 1, 2);
+    label_3 = heading(this, "label_3");
+    gridLayout_3->addWidget(label_3, 0, 5, 1, 2);
+
+    playerList = tableView(this, "playerList");
+    gridLayout_3->addWidget(playerList, 1, 0, 5, 2);
+    banList = tableView(this, "banList");
+    gridLayout_3->addWidget(banList, 1, 3, 5, 2);
+    reservedSlotList = tableView(this, "reservedSlotList");
+    gridLayout_3->addWidget(reservedSlotList, 1, 5, 5, 2);
+
+    assignReservedSlot_bt = sideButton(this, "assignReservedSlot_bt");
+    gridLayout_3->addWidget(assignReservedSlot_bt, 2, 2);
+    assignBan_bt = sideButton(this, "assignBan_bt");
+    gridLayout_3->addWidget(assignBan_bt, 3, 2);
+    kickPlayer_bt = sideButton(this, "kickPlayer_bt");
+    gridLayout_3->addWidget(kickPlayer_bt, 4, 2);
+    gridLayout_3->addItem(new QSpacerItem(28, 272, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                          5, 2, 4, 1);
+
+    refreshPlayer_bt = wideButton(this, "refreshPlayer_bt");
+    gridLayout_3->addWidget(refreshPlayer_bt, 6, 0);
+    gridLayout_3->addItem(new QSpacerItem(182, 20, QSizePolicy::Expanding, QSizePolicy::Minimum),
+                          6, 1);
+    refreshBan_bt = wideButton(this, "refreshBan_bt");
+    gridLayout_3->addWidget(refreshBan_bt, 6, 3);
+    gridLayout_3->addItem(new QSpacerItem(164, 48, QSizePolicy::Expanding, QSizePolicy::Minimum),
+                          6, 4, 2, 1);
+    refreshReservedSlot_bt = wideButton(this, "refreshReservedSlot_bt");
+    gridLayout_3->addWidget(refreshReservedSlot_bt, 6, 5);
+    gridLayout_3->addItem(new QSpacerItem(164, 48, QSizePolicy::Expanding, QSizePolicy::Minimum),
+                          6, 6, 2, 1);
+
+    gridLayout_3->addItem(new QSpacerItem(288, 131, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                          7, 0, 2, 2);
+    removeBan_bt = wideButton(this, "removeBan_bt");
+    gridLayout_3->addWidget(removeBan_bt, 7, 3);
+    removeReservedSlot_bt = wideButton(this, "removeReservedSlot_bt");
+    gridLayout_3->addWidget(removeReservedSlot_bt, 7, 5);
+
+    groupBox = new QGroupBox(this);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    groupBox->setAlignment(Qt::AlignCenter);
+    gridLayout = new QGridLayout(groupBox);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    label_14 = new QLabel(groupBox);
+    label_14->setObjectName(QStringLiteral("label_14"));
+    label_14->setMinimumWidth(100);
+    gridLayout->addWidget(label_14, 0, 0);
+    argBan = new QLineEdit(groupBox);
+    argBan->setObjectName(QStringLiteral("argBan"));
+    gridLayout->addWidget(argBan, 0, 1);
+    addBan_bt = wideButton(groupBox, "addBan_bt");
+    gridLayout->addWidget(addBan_bt, 1, 1);
+    gridLayout_3->addWidget(groupBox, 8, 3, 1, 2);
+
+    groupBox_2 = new QGroupBox(this);
+    groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
+    groupBox_2->setAlignment(Qt::AlignCenter);
+    gridLayout_2 = new QGridLayout(groupBox_2);
+    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    label_15 = new QLabel(groupBox_2);
+    label_15->setObjectName(QStringLiteral("label_15"));
+    label_15->setMinimumWidth(100);
+    gridLayout_2->addWidget(label_15, 0, 0);
+    argReservedSlot = new QLineEdit(groupBox_2);
+    argReservedSlot->setObjectName(QStringLiteral("argReservedSlot"));
+    gridLayout_2->addWidget(argReservedSlot, 0, 1);
+    addReservedSlot_bt = wideButton(groupBox_2, "addReservedSlot_bt");
+    gridLayout_2->addWidget(addReservedSlot_bt, 1, 1);
+    gridLayout_3->addWidget(groupBox_2, 8, 5, 1, 2);
+
+    retranslateUi();
+}
+
+void Players::retranslateUi()
+{
+    setWindowTitle(translate(kContext, "Widget_player"));
+    label->setText(translate(kContext, "Players list"));
+    label_2->setText(translate(kContext, "Bans list"));
+    label_3->setText(translate(kContext, "Reserved slots list"));
+    assignReservedSlot_bt->setText(translate(kContext, "> R"));
+    assignReservedSlot_bt->setToolTip(translate(kContext, "Add to Reserved slots"));
+    assignBan_bt->setText(translate(kContext, "> B"));
+    assignBan_bt->setToolTip(translate(kContext, "Add to ban list"));
+    kickPlayer_bt->setText(translate(kContext, "> K"));
+    kickPlayer_bt->setToolTip(translate(kContext, "Kick player"));
+    refreshPlayer_bt->setText(translate(kContext, "Refresh"));
+    refreshBan_bt->setText(translate(kContext, "Refresh"));
+    refreshReservedSlot_bt->setText(translate(kContext, "Refresh"));
+    removeBan_bt->setText(translate(kContext, "Unban"));
+    removeReservedSlot_bt->setText(translate(kContext, "Remove"));
+    groupBox->setTitle(translate(kContext, "Manual ban"));
+    label_14->setText(translate(kContext, "Player name:"));
+    addBan_bt->setText(translate(kContext, "Ban"));
+    groupBox_2->setTitle(translate(kContext, "Manual slot"));
+    label_15->setText(translate(kContext, "Player name:"));
+    addReservedSlot_bt->setText(translate(kContext, "Add"));
+}
+
+void Players::BuildPlayersList()
+{
+    VORLIX_TRACE("Players::BuildPlayersList");
+    Vorlix_PlayersModel *old = playersModel;
+    playersModel = new Vorlix_PlayersModel;
+    playerList->setModel(playersModel);
+    delete old;
+    playerList->setSelectionMode(QAbstractItemView::SingleSelection);
+    playerList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    playerList->setColumnWidth(0, 130);
+    playerList->setColumnWidth(1, 170);
+    playerList->setColumnWidth(2, 80);
+    playerList->setColumnWidth(5, 100);
+    playerList->setColumnHidden(3, true);
+    playerList->setColumnHidden(4, true);
+}
+
+void Players::BuildBansList()
+{
+    VORLIX_TRACE("Players::BuildBansList");
+    Vorlix_BansModel *old = bansModel;
+    bansModel = new Vorlix_BansModel;
+    banList->setModel(bansModel);
+    delete old;
+    banList->setSelectionMode(QAbstractItemView::SingleSelection);
+    banList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    banList->setColumnWidth(0, 130);
+    banList->setColumnWidth(1, 100);
+    banList->setColumnWidth(2, 150);
+}
+
+void Players::BuildReservedSlotsList()
+{
+    VORLIX_TRACE("Players::BuildReservedSlotsList");
+    Vorlix_ReservedSlotsModel *old = reservedSlotsModel;
+    reservedSlotsModel = new Vorlix_ReservedSlotsModel;
+    reservedSlotList->setModel(reservedSlotsModel);
+    delete old;
+    reservedSlotList->setSelectionMode(QAbstractItemView::SingleSelection);
+    reservedSlotList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    reservedSlotList->setColumnWidth(0, 130);
+    reservedSlotList->horizontalHeader()->setStretchLastSection(true);
+}
+
+void Players::received_status_playerlist(QString list)
+{
+    VORLIX_TRACE("Players::received_status_playerlist");
+    const char *const where = "Players::received_status_playerlist";
+
+    SStatusReading reading = Vorlix_ReplyParser::parseStatus(list);
+    if (!reading.hasLines) {
+        logError(where, QStringLiteral("Received empty status"));
+        return;
+    }
+
+    if (!playersModel) {
+        logError(where, QStringLiteral("Players list model does not exist"));
+    } else {
+        if (!reading.hasPlayerLines)
+            logInfo(where, QStringLiteral("Server is empty"));
+        // One reset for the whole reply rather than one per row.
+        playersModel->setPlayers(std::move(reading.players));
+    }
+
+    Q_EMIT update_server_status(reading.server);
+}
+
+void Players::received_banslist(QString list)
+{
+    VORLIX_TRACE("Players::received_banslist");
+    const char *const where = "Players::received_banslist";
+
+    if (!bansModel) {
+        logError(where, QStringLiteral("Bans slots list model does not exist"));
+        return;
+    }
+    SBanReading reading = Vorlix_ReplyParser::parseBans(list);
+    if (!reading.hasLines)
+        logError(where, QStringLiteral("Received wrong bans list"));
+    bansModel->setBans(std::move(reading.bans));
+}
+
+void Players::received_reservedslotslist(QString list)
+{
+    VORLIX_TRACE("Players::received_reservedslotslist");
+    const char *const where = "Players::received_reservedslotslist";
+
+    if (!reservedSlotsModel) {
+        logError(where, QStringLiteral("Reserved slots list model does not exist"));
+        return;
+    }
+    SReservedSlotReading reading = Vorlix_ReplyParser::parseReservedSlots(list);
+    if (!reading.hasLines)
+        logError(where, QStringLiteral("Received wrong reserved slots list"));
+    reservedSlotsModel->setSlots(std::move(reading.reservedSlots));
+}
+
+bool Players::selectedPlayer(QString &name)
+{
+    const SPlayer player = playersModel->getPlayer(playerList->currentIndex());
+    if (player == SPlayer())
+        return false;
+    name = player.name;
+    return !name.isEmpty();
+}
+
+bool Players::manualName(const char *where, QLineEdit *box, QString &name)
+{
+    name = box->text().simplified();
+    if (!name.isEmpty())
+        return true;
+    logError(QString::fromLatin1(where), QStringLiteral("Player name not specified"));
+    QMessageBox::critical(this, translate("General", "Error"),
+                          translate("General", "%1 field is empty").arg(QStringLiteral("Player name")),
+                          QMessageBox::Ok);
+    return false;
+}
+
+void Players::Kick()
+{
+    VORLIX_TRACE("Players::Kick");
+    if (!playersModel) {
+        logError(QStringLiteral("Players::Kick"), QStringLiteral("Players list model does not exist"));
+        return;
+    }
+    ButtonGuard guard(kickPlayer_bt);
+    QString name;
+    if (!selectedPlayer(name))
+        return;
+    Q_EMIT kick_player(name);
+    Q_EMIT refresh_playerlist();
+}
+
+void Players::Assign_Ban()
+{
+    VORLIX_TRACE("Players::Assign_Ban");
+    if (!playersModel) {
+        logError(QStringLiteral("Players::Assign_Ban"),
+                 QStringLiteral("Players list model does not exist"));
+        return;
+    }
+    ButtonGuard guard(assignBan_bt);
+    QString name;
+    if (!selectedPlayer(name))
+        return;
+    Q_EMIT ban_player(name);
+    Q_EMIT refresh_banlist();
+    Q_EMIT refresh_playerlist();
+}
+
+void Players::Assign_ReservedSlot()
+{
+    VORLIX_TRACE("Players::Assign_ReservedSlot");
+    if (!playersModel) {
+        logError(QStringLiteral("Players::Assign_ReservedSlot"),
+                 QStringLiteral("Players list model does not exist"));
+        return;
+    }
+    ButtonGuard guard(assignReservedSlot_bt);
+    QString name;
+    if (!selectedPlayer(name))
+        return;
+    Q_EMIT add_reservedslot(name);
+    Q_EMIT refresh_reservedslotlist();
+}
+
+void Players::Remove_Ban()
+{
+    VORLIX_TRACE("Players::Remove_Ban");
+    if (!bansModel) {
+        logError(QStringLiteral("Players::Remove_Ban"), QStringLiteral("Bans list model does not exist"));
+        return;
+    }
+    ButtonGuard guard(removeBan_bt);
+    // Only -1 marks the empty record: a ban whose profile read as 0 is still a real row.
+    const SBan ban = bansModel->getBan(banList->currentIndex());
+    if (ban == SBan() || ban.profile == -1)
+        return;
+    Q_EMIT unban_player(ban.name);
+    Q_EMIT refresh_banlist();
+}
+
+void Players::Remove_ReservedSlot()
+{
+    VORLIX_TRACE("Players::Remove_ReservedSlot");
+    if (!reservedSlotsModel) {
+        logError(QStringLiteral("Players::Remove_ReservedSlot"),
+                 QStringLiteral("Reserved slots list model does not exist"));
+        return;
+    }
+    ButtonGuard guard(removeReservedSlot_bt);
+    const SReservedSlot slot = reservedSlotsModel->getSlot(reservedSlotList->currentIndex());
+    if (slot == SReservedSlot() || slot.name.isEmpty())
+        return;
+    Q_EMIT del_reservedslot(slot.name);
+    Q_EMIT refresh_reservedslotlist();
+}
+
+void Players::Add_Ban()
+{
+    VORLIX_TRACE("Players::Add_Ban");
+    ButtonGuard guard(addBan_bt);
+    QString name;
+    if (!manualName("Players::Add_Ban", argBan, name))
+        return;
+    Q_EMIT ban_player(name);
+    Q_EMIT refresh_banlist();
+    Q_EMIT refresh_playerlist();
+}
+
+void Players::Add_ReservedSlot()
+{
+    VORLIX_TRACE("Players::Add_ReservedSlot");
+    ButtonGuard guard(addReservedSlot_bt);
+    QString name;
+    if (!manualName("Players::Add_ReservedSlot", argReservedSlot, name))
+        return;
+    Q_EMIT add_reservedslot(name);
+    Q_EMIT refresh_reservedslotlist();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "console/SServer.h"
+
+#include <QString>
+#include <QWidget>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class Vorlix_BansModel;
+class Vorlix_PlayersModel;
+class Vorlix_ReservedSlotsModel;
+
+// The players page: connected players, bans and reserved slots side by side. It never talks to
+// the session: every action is emitted as a request followed by the refreshes it needs, and the
+// tables change only when the refresh replies arrive.
+class Players : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Players(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~Players() override;
+
+Q_SIGNALS:
+    void update_server_status(SServer status);
+    void add_reservedslot(const QString &name);
+    void del_reservedslot(const QString &name);
+    void kick_player(const QString &name);
+    void ban_player(const QString &name);
+    void unban_player(const QString &name);
+    void refresh_playerlist();
+    void refresh_banlist();
+    void refresh_reservedslotlist();
+
+public Q_SLOTS:
+    void received_status_playerlist(QString list);
+    void received_banslist(QString list);
+    void received_reservedslotslist(QString list);
+
+private Q_SLOTS:
+    void Add_Ban();
+    void Remove_Ban();
+    void Assign_Ban();
+    void Add_ReservedSlot();
+    void Remove_ReservedSlot();
+    void Assign_ReservedSlot();
+    void Kick();
+
+private:
+    void setupUi();
+    void retranslateUi();
+    void BuildPlayersList();
+    void BuildBansList();
+    void BuildReservedSlotsList();
+    // False when no real row of the players table is current.
+    bool selectedPlayer(QString &name);
+    // Checks a manual name box; shows the "field is empty" box when there is nothing in it.
+    bool manualName(const char *where, QLineEdit *box, QString &name);
+
+    QGridLayout *gridLayout_3 = nullptr;
+    QLabel *label = nullptr;
+    QLabel *label_2 = nullptr;
+    QLabel *label_3 = nullptr;
+    QTableView *playerList = nullptr;
+    QTableView *banList = nullptr;
+    QTableView *reservedSlotList = nullptr;
+    QPushButton *assignReservedSlot_bt = nullptr;
+    QPushButton *assignBan_bt = nullptr;
+    QPushButton *kickPlayer_bt = nullptr;
+    QPushButton *refreshPlayer_bt = nullptr;
+    QPushButton *refreshBan_bt = nullptr;
+    QPushButton *refreshReservedSlot_bt = nullptr;
+    QPushButton *removeBan_bt = nullptr;
+    QPushButton *removeReservedSlot_bt = nullptr;
+    QGroupBox *groupBox = nullptr;
+    QGridLayout *gridLayout = nullptr;
+    QLabel *label_14 = nullptr;
+    QLineEdit *argBan = nullptr;
+    QPushButton *addBan_bt = nullptr;
+    QGroupBox *groupBox_2 = nullptr;
+    QGridLayout *gridLayout_2 = nullptr;
+    QLabel *label_15 = nullptr;
+    QLineEdit *argReservedSlot = nullptr;
+    QPushButton *addReservedSlot_bt = nullptr;
+
+    Vorlix_PlayersModel *playersModel = nullptr;
+    Vorlix_ReservedSlotsModel *reservedSlotsModel = nullptr;
+    Vorlix_BansModel *bansModel = nullptr;
+};

@@ -1,0 +1,502 @@
+#include "app/Vorlix_Startup.h"
+#include "console/Players.h"
+#include "console/SServer.h"
+#include "console/Vorlix_ReplyParser.h"
+#include "support/ModalBoxWatcher.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+// The players page on its own: the form, the seven actions and what they emit, and the three
+// reply slots that fill the tables.
+class tst_players : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void form();
+    void views();
+    void noRowEmitsNothing_data();
+    void noRowEmitsNothing();
+    void tableActions_data();
+    void tableActions();
+    void manualEntries_data();
+    void manualEntries();
+    void emptyManualName_data();
+    void emptyManualName();
+    void statusReply();
+    void emptyReplies();
+
+private:
+    QTranslator *catalogue = nullptr;
+};
+
+namespace {
+
+const QString kStatus = QStringLiteral(
+    "-----------------------------------------\n"
+    "Server Status:\n"
+    "name: Test Server\n"
+    "ip: 10.1.1.1:64087\n"
+    "version: 1.3.0.1186\n"
+    "level: Multiplayer/c3mp_airport\n"
+    "gamerules: TeamDeathMatch\n"
+    "players: 2/16\n"
+    "time remaining: 12:30\n"
+    "-----------------------------------------\n"
+    "Connection Status:\n"
+    "name: Bob  id: 1  ip: 10.0.0.1:64100  ping: 40  state: 3 profile: 3000001\n"
+    "name: Alice  id: 2  ip: 10.0.0.2:64101  ping: 55  state: 3 profile: 3000002\n");
+
+QString banRow(const QString &name, const QString &profile, const QString &time)
+{
+    return QLatin1Char('|') + name.leftJustified(32) + QLatin1Char('|') + profile.leftJustified(10)
+           + QLatin1Char('|') + time.leftJustified(14) + QLatin1Char('|');
+}
+
+QString bansReply(const QStringList &rows)
+{
+    QStringList lines{Vorlix_ReplyParser::banRule, Vorlix_ReplyParser::banHeading,
+                      Vorlix_ReplyParser::banRule};
+    lines << rows << Vorlix_ReplyParser::banRule;
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString slotsReply(const QStringList &names)
+{
+    QStringList lines{Vorlix_ReplyParser::reservedSlotRule, Vorlix_ReplyParser::reservedSlotHeading,
+                      Vorlix_ReplyParser::reservedSlotRule};
+    for (const QString &name : names)
+        lines << QLatin1Char('|') + name.leftJustified(32) + QLatin1Char('|')
+                     + QStringLiteral("3000001").leftJustified(10) + QLatin1Char('|');
+    lines << Vorlix_ReplyParser::reservedSlotRule;
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// Records the page's request signals in arrival order as "signal(argument)".
+struct Recorder
+{
+    explicit Recorder(Players &page)
+    {
+        const auto queued = Qt::QueuedConnection;
+        auto withName = [this](const char *signal) {
+            return [this, signal](const QString &name) {
+                calls << QStringLiteral("%1(%2)").arg(QLatin1String(signal), name);
+            };
+        };
+        auto bare = [this](const char *signal) {
+            return [this, signal] { calls << QStringLiteral("%1()").arg(QLatin1String(signal)); };
+        };
+        QObject::connect(&page, &Players::add_reservedslot, &context, withName("add_reservedslot"), queued);
+        QObject::connect(&page, &Players::del_reservedslot, &context, withName("del_reservedslot"), queued);
+        QObject::connect(&page, &Players::kick_player, &context, withName("kick_player"), queued);
+        QObject::connect(&page, &Players::ban_player, &context, withName("ban_player"), queued);
+        QObject::connect(&page, &Players::unban_player, &context, withName("unban_player"), queued);
+        QObject::connect(&page, &Players::refresh_playerlist, &context, bare("refresh_playerlist"), queued);
+        QObject::connect(&page, &Players::refresh_banlist, &context, bare("refresh_banlist"), queued);
+        QObject::connect(&page, &Players::refresh_reservedslotlist, &context,
+                         bare("refresh_reservedslotlist"), queued);
+    }
+
+    QObject context;
+    QStringList calls;
+};
+
+template <typename T>
+T *child(QObject &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("missing child %s", name);
+    return found;
+}
+
+void selectRow(QTableView *view, int row)
+{
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+void fill(Players &page)
+{
+    QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, kStatus));
+    QMetaObject::invokeMethod(&page, "received_banslist",
+                              Q_ARG(QString, bansReply({banRow("Eve", "3000009", "Permanent"),
+                                                        banRow("Mallory", "abc", "12:00")})));
+    QMetaObject::invokeMethod(&page, "received_reservedslotslist",
+                              Q_ARG(QString, slotsReply({"Trent"})));
+}
+
+} // namespace
+
+void tst_players::initTestCase()
+{
+    Vorlix_Startup::setIdentity();
+    Vorlix_Startup::registerMetaTypes();
+    catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
+    Vorlix_Startup::buildContext();
+}
+
+void tst_players::cleanupTestCase()
+{
+    QCoreApplication::removeTranslator(catalogue);
+    delete catalogue;
+}
+
+void tst_players::form()
+{
+    Players page;
+    QCOMPARE(page.objectName(), QStringLiteral("widget_player"));
+    QCOMPARE(page.windowTitle(), QStringLiteral("Widget_player"));
+    QCOMPARE(page.size(), QSize(923, 533));
+
+    auto *grid = child<QGridLayout>(page, "gridLayout_3");
+    QVERIFY(grid);
+    QCOMPARE(page.layout(), grid);
+
+    struct Cell
+    {
+        const char *name;
+        int row, column, rowSpan, columnSpan;
+        const char *text;
+        const char *toolTip;
+    };
+    const Cell cells[] = {
+        {"label", 0, 0, 1, 2, "Players list", ""},
+        {"label_2", 0, 3, 1, 2, "Bans list", ""},
+        {"label_3", 0, 5, 1, 2, "Reserved slots list", ""},
+        {"playerList", 1, 0, 5, 2, "", ""},
+        {"banList", 1, 3, 5, 2, "", ""},
+        {"reservedSlotList", 1, 5, 5, 2, "", ""},
+        {"assignReservedSlot_bt", 2, 2, 1, 1, "> R", "Add to Reserved slots"},
+        {"assignBan_bt", 3, 2, 1, 1, "> B", "Add to ban list"},
+        {"kickPlayer_bt", 4, 2, 1, 1, "> K", "Kick player"},
+        {"refreshPlayer_bt", 6, 0, 1, 1, "Refresh", ""},
+        {"refreshBan_bt", 6, 3, 1, 1, "Refresh", ""},
+        {"refreshReservedSlot_bt", 6, 5, 1, 1, "Refresh", ""},
+        {"removeBan_bt", 7, 3, 1, 1, "Unban", ""},
+        {"removeReservedSlot_bt", 7, 5, 1, 1, "Remove", ""},
+        {"groupBox", 8, 3, 1, 2, "Manual ban", ""},
+        {"groupBox_2", 8, 5, 1, 2, "Manual slot", ""},
+    };
+    for (const Cell &cell : cells) {
+        QWidget *widget = child<QWidget>(page, cell.name);
+        QVERIFY2(widget, cell.name);
+        const int index = grid->indexOf(widget);
+        QVERIFY2(index >= 0, cell.name);
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
+                 QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            text = label->text();
+            QCOMPARE(label->alignment(), Qt::AlignCenter);
+            QCOMPARE(label->maximumHeight(), 20);
+        } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            text = button->text();
+            if (cell.column == 2)
+                QCOMPARE(button->maximumWidth(), 40);
+            else
+                QCOMPARE(button->minimumWidth(), 100);
+        } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            text = group->title();
+            QCOMPARE(group->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+        QCOMPARE(text, QString::fromUtf8(cell.text));
+        QCOMPARE(widget->toolTip(), QString::fromUtf8(cell.toolTip));
+    }
+
+    // The six spacers.
+    int spacers = 0;
+    for (int i = 0; i < grid->count(); ++i)
+        spacers += grid->itemAt(i)->spacerItem() ? 1 : 0;
+    QCOMPARE(spacers, 6);
+
+    for (const char *box : {"gridLayout", "gridLayout_2"}) {
+        auto *inner = child<QGridLayout>(page, box);
+        QVERIFY(inner);
+        const bool ban = qstrcmp(box, "gridLayout") == 0;
+        auto *label = qobject_cast<QLabel *>(inner->itemAtPosition(0, 0)->widget());
+        auto *edit = qobject_cast<QLineEdit *>(inner->itemAtPosition(0, 1)->widget());
+        auto *button = qobject_cast<QPushButton *>(inner->itemAtPosition(1, 1)->widget());
+        QVERIFY(label && edit && button);
+        QCOMPARE(label->objectName(), ban ? QStringLiteral("label_14") : QStringLiteral("label_15"));
+        QCOMPARE(label->text(), QStringLiteral("Player name:"));
+        QCOMPARE(label->minimumWidth(), 100);
+        QCOMPARE(edit->objectName(), ban ? QStringLiteral("argBan") : QStringLiteral("argReservedSlot"));
+        QCOMPARE(button->objectName(), ban ? QStringLiteral("addBan_bt") : QStringLiteral("addReservedSlot_bt"));
+        QCOMPARE(button->text(), ban ? QStringLiteral("Ban") : QStringLiteral("Add"));
+        QCOMPARE(button->minimumWidth(), 100);
+    }
+}
+
+void tst_players::views()
+{
+    Players page;
+    auto *players = child<QTableView>(page, "playerList");
+    auto *bans = child<QTableView>(page, "banList");
+    auto *slotView = child<QTableView>(page, "reservedSlotList");
+    QVERIFY(players && bans && slotView);
+
+    for (QTableView *view : {players, bans, slotView}) {
+        QVERIFY(view->model());
+        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+    QCOMPARE(players->model()->columnCount(), 6);
+    QCOMPARE(bans->model()->columnCount(), 3);
+    QCOMPARE(slotView->model()->columnCount(), 2);
+
+    QCOMPARE(players->columnWidth(0), 130);
+    QCOMPARE(players->columnWidth(1), 170);
+    QCOMPARE(players->columnWidth(2), 80);
+    QCOMPARE(players->columnWidth(5), 100);
+    QVERIFY(players->isColumnHidden(3));
+    QVERIFY(players->isColumnHidden(4));
+    QCOMPARE(bans->columnWidth(0), 130);
+    QCOMPARE(bans->columnWidth(1), 100);
+    QCOMPARE(bans->columnWidth(2), 150);
+    QCOMPARE(slotView->columnWidth(0), 130);
+    QVERIFY(slotView->horizontalHeader()->stretchLastSection());
+}
+
+void tst_players::noRowEmitsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char *name : {"kickPlayer_bt", "assignBan_bt", "assignReservedSlot_bt", "removeBan_bt",
+                             "removeReservedSlot_bt"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_players::noRowEmitsNothing()
+{
+    QFETCH(QString, button);
+    Players page;
+    fill(page); // rows exist, none is current
+    Recorder recorder(page);
+    auto *pressed = page.findChild<QPushButton *>(button);
+    QVERIFY(pressed);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(recorder.calls, QStringList());
+    QVERIFY(pressed->isEnabled());
+}
+
+void tst_players::tableActions_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("kick") << "playerList" << 0 << "kickPlayer_bt"
+                          << QStringList{"kick_player(Bob)", "refresh_playerlist()"};
+    QTest::newRow("ban a listed player") << "playerList" << 1 << "assignBan_bt"
+                                         << QStringList{"ban_player(Alice)", "refresh_banlist()",
+                                                        "refresh_playerlist()"};
+    QTest::newRow("reserve a slot for a listed player")
+        << "playerList" << 0 << "assignReservedSlot_bt"
+        << QStringList{"add_reservedslot(Bob)", "refresh_reservedslotlist()"};
+    QTest::newRow("unban") << "banList" << 0 << "removeBan_bt"
+                           << QStringList{"unban_player(Eve)", "refresh_banlist()"};
+    // A profile that was not a number reads as 0: still a real ban, only -1 marks no row.
+    QTest::newRow("unban a profile-0 row") << "banList" << 1 << "removeBan_bt"
+                                           << QStringList{"unban_player(Mallory)", "refresh_banlist()"};
+    QTest::newRow("remove a slot") << "reservedSlotList" << 0 << "removeReservedSlot_bt"
+                                   << QStringList{"del_reservedslot(Trent)", "refresh_reservedslotlist()"};
+}
+
+void tst_players::tableActions()
+{
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(QString, button);
+    QFETCH(QStringList, expected);
+
+    Players page;
+    fill(page);
+    auto *table = page.findChild<QTableView *>(view);
+    auto *pressed = page.findChild<QPushButton *>(button);
+    QVERIFY(table && pressed);
+    QTRY_VERIFY(table->model()->rowCount() > row);
+    selectRow(table, row);
+
+    Recorder recorder(page);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTRY_COMPARE(recorder.calls, expected);
+    QVERIFY(pressed->isEnabled());
+    // Tables change only when the refresh replies come back.
+    QVERIFY(table->model()->rowCount() > row);
+}
+
+void tst_players::manualEntries_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("ban, ends trimmed") << "argBan" << "addBan_bt" << "  Bob  "
+                                       << QStringList{"ban_player(Bob)", "refresh_banlist()",
+                                                      "refresh_playerlist()"};
+    QTest::newRow("ban, inner spaces made one") << "argBan" << "addBan_bt" << "Big \t  Bob"
+                                                << QStringList{"ban_player(Big Bob)", "refresh_banlist()",
+                                                               "refresh_playerlist()"};
+    QTest::newRow("slot") << "argReservedSlot" << "addReservedSlot_bt" << " Carol"
+                          << QStringList{"add_reservedslot(Carol)", "refresh_reservedslotlist()"};
+}
+
+void tst_players::manualEntries()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+
+    Players page;
+    auto *field = page.findChild<QLineEdit *>(edit);
+    auto *pressed = page.findChild<QPushButton *>(button);
+    QVERIFY(field && pressed);
+    field->setText(typed);
+
+    Recorder recorder(page);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTRY_COMPARE(recorder.calls, expected);
+    QCOMPARE(field->text(), typed);
+    QVERIFY(pressed->isEnabled());
+}
+
+void tst_players::emptyManualName_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("ban, spaces only") << "argBan" << "addBan_bt" << "   ";
+    QTest::newRow("ban, nothing") << "argBan" << "addBan_bt" << "";
+    QTest::newRow("slot, spaces only") << "argReservedSlot" << "addReservedSlot_bt" << " \t ";
+}
+
+void tst_players::emptyManualName()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+
+    Players page;
+    page.show();
+    auto *field = page.findChild<QLineEdit *>(edit);
+    auto *pressed = page.findChild<QPushButton *>(button);
+    QVERIFY(field && pressed);
+    field->setText(typed);
+
+    Recorder recorder(page);
+    bool disabledDuringBox = false;
+    ModalBoxWatcher boxes;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget() && !pressed->isEnabled())
+            disabledDuringBox = true;
+    });
+    probe.start(5);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.titles(), QStringList{"Error"});
+    QCOMPARE(boxes.texts(), QStringList{"Player name field is empty"});
+    QTRY_VERIFY(pressed->isEnabled());
+    QVERIFY(disabledDuringBox);
+    QTest::qWait(50);
+    QCOMPARE(recorder.calls, QStringList());
+    QCOMPARE(field->text(), typed);
+}
+
+void tst_players::statusReply()
+{
+    Players page;
+    auto *players = child<QTableView>(page, "playerList");
+    QSignalSpy status(&page, &Players::update_server_status);
+    int resets = 0;
+    connect(players->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+
+    QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, kStatus));
+    QCOMPARE(status.count(), 1);
+    const SServer record = status.at(0).at(0).value<SServer>();
+    QCOMPARE(record.name, QStringLiteral("Test Server"));
+    QCOMPARE(record.level, QStringLiteral("Multiplayer/c3mp_airport"));
+    QCOMPARE(record.gameRules, QStringLiteral("TeamDeathMatch"));
+    QCOMPARE(record.players, 2);
+    QCOMPARE(record.maxPlayers, 16);
+    QCOMPARE(record.timeRemaining, QTime(12, 30));
+    QCOMPARE(players->model()->rowCount(), 2);
+    QCOMPARE(players->model()->index(0, 0).data().toString(), QStringLiteral("Bob"));
+    QCOMPARE(players->model()->index(1, 2).data().toString(), QStringLiteral("55"));
+    QCOMPARE(resets, 1); // the whole reply in one reset
+
+    // A later reply without Bob drops him; a reply with no player lines empties the table.
+    QString withoutBob = kStatus;
+    withoutBob.remove(QRegularExpression(QStringLiteral("name: Bob[^\n]*\n")));
+    QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, withoutBob));
+    QCOMPARE(players->model()->rowCount(), 1);
+    QCOMPARE(players->model()->index(0, 0).data().toString(), QStringLiteral("Alice"));
+
+    TestSupport::StdoutCapture capture;
+    const QString header = kStatus.left(kStatus.indexOf(QStringLiteral("name: Bob")));
+    QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, header));
+    const QString log = capture.stop();
+    QCOMPARE(players->model()->rowCount(), 0);
+    QCOMPARE(status.count(), 3);
+    QVERIFY2(log.contains(QStringLiteral("Players::received_status_playerlist' - message:'Server is empty'")),
+             qPrintable(log));
+}
+
+void tst_players::emptyReplies()
+{
+    Players page;
+    fill(page);
+    auto *players = child<QTableView>(page, "playerList");
+    auto *bans = child<QTableView>(page, "banList");
+    auto *slotView = child<QTableView>(page, "reservedSlotList");
+    QCOMPARE(players->model()->rowCount(), 2);
+    QCOMPARE(bans->model()->rowCount(), 2);
+    QCOMPARE(slotView->model()->rowCount(), 1);
+    QSignalSpy status(&page, &Players::update_server_status);
+
+    TestSupport::StdoutCapture capture;
+    // An empty status leaves the players as they were; empty list replies empty their tables.
+    QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, QStringLiteral("\n\n")));
+    QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, QString()));
+    QMetaObject::invokeMethod(&page, "received_reservedslotslist", Q_ARG(QString, QStringLiteral("\n")));
+    const QString log = capture.stop();
+
+    QCOMPARE(status.count(), 0);
+    QCOMPARE(players->model()->rowCount(), 2);
+    QCOMPARE(bans->model()->rowCount(), 0);
+    QCOMPARE(slotView->model()->rowCount(), 0);
+    for (const char *line : {"Players::received_status_playerlist' - message:'Received empty status'",
+                             "Players::received_banslist' - message:'Received wrong bans list'",
+                             "Players::received_reservedslotslist' - message:'Received wrong reserved slots list'"})
+        QVERIFY2(log.contains(QString::fromLatin1(line)), qPrintable(log));
+
+    // A reply with a heading but no rows is a real, empty list: no error.
+    fill(page);
+    QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bansReply({})));
+    QCOMPARE(bans->model()->rowCount(), 0);
+}
+
+QTEST_MAIN(tst_players)
+#include "tst_players.moc"

@@ -1,0 +1,571 @@
+#include "app/Vorlix_Startup.h"
+#include "console/Players.h"
+#include "console/Server.h"
+#include "console/Variables.h"
+#include "console/Vorlix_ReplyParser.h"
+#include "console/Vorlix_StatusStrip.h"
+#include "console/Vorlix_VariableTable.h"
+#include "net/Vorlix_CryHttp.h"
+#include "support/ModalBoxWatcher.h"
+#include "support/SimProcess.h"
+#include "support/TestSupport.h"
+#include "ui/Vorlix_CustomSpinbox.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTest>
+#include <QTranslator>
+
+// The server console: its form and page switching, the command paths while disconnected, and the
+// whole console driven against the simulated game server.
+class tst_server : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void form();
+    void pageSwitching();
+    void commandsWhileDisconnected_data();
+    void commandsWhileDisconnected();
+    void refusedStartLeavesNoSession();
+
+    void connectsAndFills();
+    void actionsReachSimulator();
+    void unsafeNameNeverSent();
+    void connectionFails_data();
+    void connectionFails();
+    void simulatorDies();
+    void disconnectMidRefresh();
+    void simulatorClosesMidRefresh();
+
+private:
+    QTranslator *catalogue = nullptr;
+};
+
+namespace {
+
+constexpr int kWait = 20000;
+// The refresh tick is 10 s; allow for a loaded machine.
+constexpr int kTickWait = 40000;
+
+const QColor kHighlight(0xEC, 0xA7, 0x33);
+
+struct Console
+{
+    // Boxes can open at any moment while connected (a reply the server did not like); closing
+    // them all keeps a test from hanging in a box nobody closes.
+    ModalBoxWatcher boxes;
+    Server server;
+    QScrollArea *area = server.findChild<QScrollArea *>(QStringLiteral("widget_area"));
+    QSignalSpy connectedSpy{&server, &Server::connected};
+    QSignalSpy disconnectedSpy{&server, &Server::disconnected};
+    Vorlix_StatusStrip *strip = server.findChild<Vorlix_StatusStrip *>();
+    Variables *variables = nullptr;
+    Players *players = nullptr;
+
+    Console()
+    {
+        server.resize(1064, 425);
+        server.show();
+        variables = qobject_cast<Variables *>(area->widget());
+    }
+
+    QPushButton *button(const char *name)
+    {
+        return server.findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    // Clicks a page button and waits for the page to show.
+    QWidget *show(const char *buttonName)
+    {
+        QWidget *before = area->widget();
+        QTest::mouseClick(button(buttonName), Qt::LeftButton);
+        QTest::qWaitFor([&] { return area->widget() != before; }, 2000);
+        return area->widget();
+    }
+
+    Players *playersPage()
+    {
+        if (!players)
+            players = qobject_cast<Players *>(show("players_bt"));
+        return players;
+    }
+
+    QAbstractItemModel *table(const char *name)
+    {
+        playersPage();
+        auto *view = players->findChild<QTableView *>(QString::fromLatin1(name));
+        return view ? view->model() : nullptr;
+    }
+
+    bool connectTo(SimProcess &sim)
+    {
+        if (!server.StartConnection(sim.host(), sim.password(), 64087, sim.port()))
+            return false;
+        return QTest::qWaitFor([&] { return connectedSpy.count() == 1; }, kWait);
+    }
+};
+
+bool highlighted(QPushButton *button)
+{
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (button->palette().color(group, QPalette::Button) != kHighlight)
+            return false;
+    }
+    return true;
+}
+
+QStringList posted(const QString &simLog)
+{
+    QStringList result;
+    const QString marker = QStringLiteral("POST /RPC2 ");
+    for (const QString &line : simLog.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(marker);
+        if (at >= 0)
+            result << line.mid(at + marker.size()).trimmed();
+    }
+    return result;
+}
+
+// Runs commands on the simulator through a session of its own; the status reply at the end
+// shows that every command before it was run.
+bool prepare(SimProcess &sim, const QStringList &commands)
+{
+    Vorlix_CryHttp session;
+    QSignalSpy authorized(&session, &Vorlix_CryHttp::authorization);
+    QSignalSpy status(&session, &Vorlix_CryHttp::status_received);
+    if (!session.connect(sim.host(), sim.password(), 64087, sim.port()))
+        return false;
+    if (!QTest::qWaitFor([&] { return authorized.count() == 1; }, kWait)
+        || !authorized.at(0).at(0).toBool())
+        return false;
+    for (const QString &command : commands + QStringList{QStringLiteral("status")}) {
+        if (!session.send(command))
+            return false;
+    }
+    return QTest::qWaitFor([&] { return status.count() == 1; }, kWait);
+}
+
+// Reads one variable straight from the simulator.
+double simVariable(SimProcess &sim, const QString &name)
+{
+    Vorlix_CryHttp session;
+    QSignalSpy authorized(&session, &Vorlix_CryHttp::authorization);
+    QSignalSpy value(&session, &Vorlix_CryHttp::variable_value_received);
+    session.connect(sim.host(), sim.password(), 64087, sim.port());
+    if (!QTest::qWaitFor([&] { return authorized.count() == 1; }, kWait) || !session.send(name)
+        || !QTest::qWaitFor([&] { return value.count() == 1; }, kWait))
+        return qQNaN();
+    return Vorlix_ReplyParser::parseVariable(value.at(0).at(0).toString()).number;
+}
+
+QStringList column0(QAbstractItemModel *model)
+{
+    QStringList result;
+    for (int row = 0; row < model->rowCount(); ++row)
+        result << model->index(row, 0).data().toString();
+    return result;
+}
+
+} // namespace
+
+void tst_server::initTestCase()
+{
+    Vorlix_Startup::setIdentity();
+    Vorlix_Startup::registerMetaTypes();
+    catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
+    Vorlix_Startup::buildContext();
+}
+
+void tst_server::cleanupTestCase()
+{
+    QCoreApplication::removeTranslator(catalogue);
+    delete catalogue;
+}
+
+void tst_server::form()
+{
+    Server server;
+    QCOMPARE(server.objectName(), QStringLiteral("widget_server"));
+    QCOMPARE(server.windowTitle(), QStringLiteral("Widget_server"));
+    QCOMPARE(server.size(), QSize(1064, 425));
+
+    auto *outer = server.findChild<QGridLayout *>(QStringLiteral("gridLayout_2"));
+    auto *inner = server.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    QVERIFY(outer && inner);
+    QCOMPARE(server.layout(), outer);
+    QCOMPARE(outer->itemAtPosition(0, 0)->layout(), inner);
+    QCOMPARE(inner->spacing(), 0);
+
+    const struct
+    {
+        const char *name;
+        int row;
+        const char *text;
+    } buttons[] = {{"variables_bt", 0, "Variables"}, {"changemap_bt", 1, "Change map"},
+                   {"players_bt", 2, "Players"}, {"other_bt", 3, "Other"},
+                   {"disconnect_bt", 5, "Disconnect"}};
+    for (const auto &b : buttons) {
+        auto *button = server.findChild<QPushButton *>(QString::fromLatin1(b.name));
+        QVERIFY2(button, b.name);
+        QCOMPARE(inner->itemAtPosition(b.row, 0)->widget(), button);
+        QCOMPARE(button->text(), QString::fromLatin1(b.text));
+        QCOMPARE(button->minimumSize(), QSize(120, 40));
+        QCOMPARE(button->maximumSize(), QSize(120, 40));
+    }
+    QVERIFY(!server.findChild<QPushButton *>(QStringLiteral("disconnect_bt"))->icon().isNull());
+    QVERIFY(inner->itemAtPosition(4, 0)->spacerItem());
+
+    auto *area = server.findChild<QScrollArea *>(QStringLiteral("widget_area"));
+    QVERIFY(area);
+    int row, column, rowSpan, columnSpan;
+    inner->getItemPosition(inner->indexOf(area), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 1, 6, 1}));
+    QCOMPARE(area->minimumSize(), QSize(923, 405));
+    QCOMPARE(area->maximumSize(), QSize(16777215, 16777215));
+    QCOMPARE(area->lineWidth(), 1);
+    QVERIFY(area->widgetResizable());
+
+    // The console opens on the variables page; the status strip shows only while connected.
+    QCOMPARE(area->widget()->objectName(), QStringLiteral("widget_variables"));
+    auto *strip = server.findChild<Vorlix_StatusStrip *>();
+    QVERIFY(strip);
+    QVERIFY(strip->isHidden());
+}
+
+void tst_server::pageSwitching()
+{
+    Console c;
+    QVERIFY(highlighted(c.button("variables_bt")));
+
+    const struct
+    {
+        const char *button;
+        const char *page;
+    } steps[] = {{"players_bt", "widget_player"},     {"players_bt", "widget_player"},
+                 {"changemap_bt", "widget_changemap"}, {"other_bt", "widget_other"},
+                 {"variables_bt", "widget_variables"}, {"variables_bt", "widget_variables"}};
+    QWidget *playersPage = nullptr;
+    for (const auto &step : steps) {
+        QTest::mouseClick(c.button(step.button), Qt::LeftButton);
+        QTRY_COMPARE(c.area->widget()->objectName(), QString::fromLatin1(step.page));
+        for (const char *name : {"variables_bt", "changemap_bt", "players_bt", "other_bt"})
+            QCOMPARE(highlighted(c.button(name)), qstrcmp(name, step.button) == 0);
+        // The same page object every time: pages are kept, not rebuilt.
+        if (qstrcmp(step.page, "widget_player") == 0) {
+            QVERIFY(!playersPage || playersPage == c.area->widget());
+            playersPage = c.area->widget();
+        }
+    }
+    QVERIFY(!highlighted(c.button("disconnect_bt")));
+}
+
+void tst_server::commandsWhileDisconnected_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("boxes");
+
+    QTest::newRow("refresh players") << "refreshPlayer_bt" << 1;
+    QTest::newRow("refresh bans") << "refreshBan_bt" << 1;
+    QTest::newRow("kick: the command and its refresh") << "kickPlayer_bt" << 2;
+    QTest::newRow("ban a listed player: the command and two refreshes") << "assignBan_bt" << 3;
+}
+
+void tst_server::commandsWhileDisconnected()
+{
+    QFETCH(QString, button);
+    QFETCH(int, boxes);
+
+    Console c;
+    Players *page = c.playersPage();
+    QVERIFY(page);
+    QMetaObject::invokeMethod(
+        page, "received_status_playerlist",
+        Q_ARG(QString, QStringLiteral("Server Status:\nConnection Status:\n"
+                                      "name: Bob  id: 1  ip: 10.0.0.1:1  ping: 5  state: 3 profile: 7\n")));
+    auto *view = page->findChild<QTableView *>(QStringLiteral("playerList"));
+    view->setCurrentIndex(view->model()->index(0, 0));
+
+    ModalBoxWatcher &watcher = c.boxes;
+    QTest::mouseClick(page->findChild<QPushButton *>(button), Qt::LeftButton);
+    QTRY_COMPARE(watcher.count(), boxes);
+    QTest::qWait(100);
+    QCOMPARE(watcher.count(), boxes);
+    for (const ModalBoxWatcher::Box &box : watcher.seen()) {
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("Not connected to server"));
+    }
+}
+
+void tst_server::refusedStartLeavesNoSession()
+{
+    Console c;
+    ModalBoxWatcher &watcher = c.boxes;
+    TestSupport::StdoutCapture capture;
+    QVERIFY(!c.server.StartConnection(QStringLiteral("127.0.0.1"), QString(), 64087, 8080));
+    const QString log = capture.stop();
+    QCOMPARE(watcher.texts(), QStringList{"Cannot start the connection to server"});
+    QVERIFY2(log.contains(QStringLiteral("Cannot start CryHTTP connection with '127.0.0.1:8080'")),
+             qPrintable(log));
+
+    QMetaObject::invokeMethod(&c.server, "Send_Command", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("status")));
+    QTRY_COMPARE(watcher.count(), 2);
+    QCOMPARE(watcher.texts().last(), QStringLiteral("Not connected to server"));
+    QCOMPARE(c.connectedSpy.count(), 0);
+    QCOMPARE(c.disconnectedSpy.count(), 0);
+}
+
+void tst_server::connectsAndFills()
+{
+    SimProcess sim({"--verbose", "--players", "4"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    QVERIFY(prepare(sim, {"net_reserved_slot_system 1", "net_add_reserved_slot Trent", "ban Eve"}));
+
+    Console c;
+    QVERIFY(c.variables);
+    // Put every spin box off the value the simulator holds, so the read-back shows.
+    const QList<SVariableDefinition> &definitions = Vorlix_VariableTable::variables();
+    QCOMPARE(definitions.size(), 47);
+    QList<Vorlix_CustomSpinbox *> boxes;
+    for (const SVariableDefinition &definition : definitions) {
+        auto *box = c.variables->findChild<Vorlix_CustomSpinbox *>(QString::fromLatin1(definition.name));
+        QVERIFY2(box, definition.name);
+        box->setValue(definition.initial == definition.minimum ? definition.maximum : definition.minimum);
+        boxes << box;
+    }
+
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.connectTo(sim));
+    QVERIFY(c.server.isConnected());
+    QVERIFY(c.strip->isVisible());
+
+    // After the login: the three lists, then every variable in page order.
+    QStringList expected{"status", "ban_status", "net_list_reserved_slot"};
+    expected << c.variables->get_list();
+    QCOMPARE(expected.size(), 50);
+    QStringList sent;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            sent = posted(sim.errorOutput());
+            const int login = sent.lastIndexOf(QStringLiteral("authenticate <hidden>"));
+            sent = login < 0 ? QStringList() : sent.mid(login + 1);
+            return sent.size() >= expected.size();
+        }(),
+        kWait);
+    QCOMPARE(sent.mid(0, expected.size()), expected);
+
+    for (int i = 0; i < definitions.size(); ++i) {
+        const double value = qstrcmp(definitions.at(i).name, "net_reserved_slot_system") == 0
+                                 ? 1.0
+                                 : definitions.at(i).initial;
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.at(i)->value(), value, kWait);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(column0(c.table("playerList")),
+                              QStringList({"Nomad", "Prophet", "Psycho", "Hawk"}), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(column0(c.table("banList")), QStringList{"Eve"}, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(column0(c.table("reservedSlotList")), QStringList{"Trent"}, kWait);
+
+    QCOMPARE(c.server.currentStatus().name, QStringLiteral("Vorlix Simulated Server"));
+    QCOMPARE(c.strip->serverNameText(), QStringLiteral("Vorlix Simulated Server"));
+    QCOMPARE(c.strip->mapText(), QStringLiteral("Airport"));
+    QCOMPARE(c.strip->gameModeText(), QStringLiteral("Team Deathmatch"));
+    QCOMPARE(c.strip->playersText(), QStringLiteral("4/16"));
+    QVERIFY(c.strip->timeRemainingText() != QStringLiteral("?"));
+    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(c.disconnectedSpy.count(), 0);
+
+    // Disconnect: no box, the strip goes, the tables keep what they showed.
+    QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
+    QTRY_COMPARE(c.disconnectedSpy.count(), 1);
+    QVERIFY(!c.server.isConnected());
+    QVERIFY(c.strip->isHidden());
+    QCOMPARE(c.strip->mapText(), QStringLiteral("?"));
+    QCOMPARE(column0(c.table("playerList")).size(), 4);
+    QTest::qWait(200);
+    QCOMPARE(watcher.count(), 0);
+}
+
+void tst_server::actionsReachSimulator()
+{
+    SimProcess sim({"--verbose", "--players", "4"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    Variables *variables = c.variables;
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.connectTo(sim));
+    QTRY_COMPARE_WITH_TIMEOUT(c.table("playerList")->rowCount(), 4, kWait);
+
+    // Kick Hawk: the command, then the refresh that drops him.
+    auto *view = c.players->findChild<QTableView *>(QStringLiteral("playerList"));
+    view->setCurrentIndex(view->model()->index(3, 0));
+    QTest::mouseClick(c.players->findChild<QPushButton *>(QStringLiteral("kickPlayer_bt")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(column0(c.table("playerList")), QStringList({"Nomad", "Prophet", "Psycho"}),
+                              kWait);
+    QVERIFY(posted(sim.errorOutput()).contains(QStringLiteral("kick Hawk")));
+
+    // A committed spin box change and a map change.
+    c.show("variables_bt");
+    auto *limit = variables->findChild<Vorlix_CustomSpinbox *>(QStringLiteral("g_timelimit"));
+    QVERIFY(limit);
+    const double newLimit = limit->value() == 25 ? 30 : 25;
+    limit->setFocus();
+    limit->selectAll();
+    QTest::keyClicks(limit, QString::number(newLimit));
+    QTest::keyClick(limit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(simVariable(sim, QStringLiteral("g_timelimit")), newLimit, kWait);
+
+    QMetaObject::invokeMethod(&c.server, "Send_Map_Gamerules", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("CaptureTheRelay")),
+                              Q_ARG(QString, QStringLiteral("c3mp_dam")));
+    QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).contains(QStringLiteral("gl_map c3mp_dam")), kWait);
+    const QStringList afterMap = posted(sim.errorOutput());
+    QCOMPARE(afterMap.at(afterMap.indexOf(QStringLiteral("gl_map c3mp_dam")) - 1),
+             QStringLiteral("gl_gamerules CaptureTheRelay"));
+
+    // The next refresh tick brings both back.
+    QTRY_COMPARE_WITH_TIMEOUT(c.strip->mapText(), QStringLiteral("Hydro dam"), kTickWait);
+    QCOMPARE(c.strip->gameModeText(), QStringLiteral("Capture the Relay"));
+    QCOMPARE(c.server.currentStatus().level, QStringLiteral("Multiplayer/c3mp_dam"));
+    QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).count(QStringLiteral("g_timelimit")) >= 2, kWait);
+    QTest::qWait(500);
+    QCOMPARE(limit->value(), newLimit);
+
+    // Reserved slots are off on a fresh simulator; an unknown command gets its own box.
+    QTRY_VERIFY(watcher.texts().contains(QStringLiteral("Reserved slot system is currently unactive")));
+    QMetaObject::invokeMethod(&c.server, "Send_Command", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("no_such_command")));
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.texts().contains(QStringLiteral("Unknown command 'no_such_command'")),
+                             kWait);
+    for (const QString &title : watcher.titles())
+        QCOMPARE(title, QStringLiteral("Error"));
+}
+
+void tst_server::unsafeNameNeverSent()
+{
+    SimProcess sim({"--verbose"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.connectTo(sim));
+    Players *page = c.playersPage();
+    QVERIFY(page);
+    QTest::qWait(1000); // let the first refresh drain
+    watcher.clear();
+    TestSupport::StdoutCapture capture;
+    page->findChild<QLineEdit *>(QStringLiteral("argBan"))->setText(QStringLiteral("Bob;quit"));
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("addBan_bt")), Qt::LeftButton);
+    QTRY_VERIFY(watcher.texts().contains(QStringLiteral("Cannot send command 'ban Bob;quit' to server")));
+    // The refreshes that follow it still go out.
+    QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).count(QStringLiteral("ban_status")) >= 2, kWait);
+    const QString log = capture.stop();
+    QVERIFY2(log.contains(QStringLiteral("Unable to send command 'ban Bob;quit'")), qPrintable(log));
+    for (const QString &command : posted(sim.errorOutput()))
+        QVERIFY2(!command.contains(QStringLiteral("Bob")), qPrintable(command));
+    QVERIFY(!watcher.texts().contains(QStringLiteral("Not connected to server")));
+}
+
+void tst_server::connectionFails_data()
+{
+    QTest::addColumn<bool>("wrongPassword");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("wrong password") << true << "Authorization failed";
+    QTest::newRow("nobody listening") << false << "Cannot connect to server";
+}
+
+void tst_server::connectionFails()
+{
+    QFETCH(bool, wrongPassword);
+    QFETCH(QString, box);
+
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    quint16 port = sim.port();
+    if (!wrongPassword) {
+        QTcpServer reserve; // a port nobody listens on
+        QVERIFY(reserve.listen(QHostAddress::LocalHost));
+        port = reserve.serverPort();
+    }
+
+    Console c;
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.server.StartConnection(sim.host(), wrongPassword ? QStringLiteral("Wrong_1") : sim.password(),
+                                     64087, port));
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QCOMPARE(watcher.texts(), QStringList{box});
+    QCOMPARE(watcher.titles(), QStringList{"Error"});
+    QCOMPARE(c.connectedSpy.count(), 0);
+    QVERIFY(!c.server.isConnected());
+    QVERIFY(c.strip->isHidden());
+}
+
+void tst_server::simulatorDies()
+{
+    auto sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->isRunning(), qPrintable(sim->errorOutput()));
+    Console c;
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.connectTo(*sim));
+    QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
+
+    sim->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QVERIFY(watcher.texts().contains(QStringLiteral("Cannot connect to server")));
+    QVERIFY(!c.server.isConnected());
+    QVERIFY(c.strip->isHidden());
+    sim.reset();
+    QTest::qWait(300);
+    QCOMPARE(c.disconnectedSpy.count(), 1);
+}
+
+void tst_server::disconnectMidRefresh()
+{
+    // Slow replies keep the first refresh in flight while the user disconnects.
+    SimProcess sim({"--delay", "30"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.connectTo(sim));
+    QTest::qWait(400);
+    QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
+    QTRY_COMPARE(c.disconnectedSpy.count(), 1);
+    QTest::qWait(1500); // replies still on their way must land harmlessly
+    QCOMPARE(c.disconnectedSpy.count(), 1);
+    QVERIFY(!watcher.texts().contains(QStringLiteral("Cannot connect to server")));
+
+    // And the console connects again afterwards.
+    c.connectedSpy.clear();
+    QVERIFY(c.connectTo(sim));
+    QMetaObject::invokeMethod(&c.server, "Server_Disconnect", Qt::QueuedConnection);
+    QTRY_COMPARE(c.disconnectedSpy.count(), 2);
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_server::simulatorClosesMidRefresh()
+{
+    SimProcess sim({"--close-after", "8"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    ModalBoxWatcher &watcher = c.boxes;
+    QVERIFY(c.connectTo(sim));
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QVERIFY(watcher.texts().contains(QStringLiteral("Cannot connect to server")));
+    QVERIFY(!c.server.isConnected());
+    QTest::qWait(300);
+    QCOMPARE(c.disconnectedSpy.count(), 1);
+    QCOMPARE(sim.stop(), 0);
+}
+
+QTEST_MAIN(tst_server)
+#include "tst_server.moc"
