@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -464,7 +465,7 @@ void Server::Server_ConnectedAuthCheck(bool yes)
         Timer_timeout();
         connectedFlag = true;
         statusStrip->clear();
-        statusStrip->show();
+        ShowStatusStrip(true);
         Q_EMIT connected();
         return;
     }
@@ -501,7 +502,17 @@ void Server::Server_DoDisconnection()
     }
     connectedFlag = false;
     statusStrip->clear();
-    statusStrip->hide();
+    ShowStatusStrip(false);
+}
+
+void Server::ShowStatusStrip(bool show)
+{
+    // The strip already keeps the grid off the top edge: give its height back from the margin, so
+    // the console needs hardly more room while connected.
+    QMargins margins = gridLayout_2->contentsMargins();
+    margins.setTop(show ? 0 : style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, this));
+    gridLayout_2->setContentsMargins(margins);
+    statusStrip->setVisible(show);
 }
 
 void Server::Received_UnknownCommand(QString command_name)

@@ -76,6 +76,7 @@ private:
     void Timer_Enabled(bool enable);
     void Server_DoDisconnection();
     void Highlight(QPushButton *button);
+    void ShowStatusStrip(bool show);
     void ErrorBox(const QString &text);
 
     // Form.

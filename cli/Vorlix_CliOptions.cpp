@@ -1,0 +1,202 @@
+#include "cli/Vorlix_CliOptions.h"
+
+#include "app/AppIdentity.h"
+
+#include <QCommandLineParser>
+#include <QMap>
+
+namespace {
+
+// Command name -> {least, most} words after it (-1: no limit).
+const QMap<QString, QPair<int, int>> &wordCounts()
+{
+    static const QMap<QString, QPair<int, int>> counts = {
+        {QStringLiteral("status"), {0, 0}},    {QStringLiteral("bans"), {0, 0}},
+        {QStringLiteral("slots"), {0, 0}},     {QStringLiteral("kick"), {1, 1}},
+        {QStringLiteral("ban"), {1, 1}},       {QStringLiteral("unban"), {1, 1}},
+        {QStringLiteral("reserve"), {1, 1}},   {QStringLiteral("unreserve"), {1, 1}},
+        {QStringLiteral("vars"), {0, 0}},      {QStringLiteral("get"), {1, -1}},
+        {QStringLiteral("set"), {2, 2}},       {QStringLiteral("map"), {2, 2}},
+        {QStringLiteral("playlist"), {2, 2}},  {QStringLiteral("start"), {0, 0}},
+        {QStringLiteral("exec"), {1, -1}},     {QStringLiteral("modes"), {0, 0}},
+        {QStringLiteral("maps"), {0, 0}},      {QStringLiteral("modifiers"), {0, 0}},
+        {QStringLiteral("profiles"), {1, 2}},
+    };
+    return counts;
+}
+
+const char *const kDescription =
+    "Runs a Crysis 3 dedicated server from the command line over its HTTP admin service.\n"
+    "\n"
+    "Server commands (need --host and --port, or --profile):\n"
+    "  status                  server record and connected players\n"
+    "  bans                    the ban list\n"
+    "  slots                   the reserved-slot list\n"
+    "  kick NAME | ban NAME | unban NAME\n"
+    "  reserve NAME | unreserve NAME\n"
+    "  vars                    all 47 server variables with their values\n"
+    "  get VAR...              the values of the named variables\n"
+    "  set VAR VALUE           checked against the variable's range and decimals first\n"
+    "  map MODE MAP            game mode and map (identifier or display name)\n"
+    "  playlist MODE MODIFIER  run the playlist of a game mode with a modifier\n"
+    "  start                   start the game now\n"
+    "  exec WORD...            the words joined by blanks, sent as one console command;\n"
+    "                          prints the server's reply (put -- before words starting with -)\n"
+    "Catalogue (no server needed): modes, maps, modifiers\n"
+    "Profiles (the same store as the GUI):\n"
+    "  profiles list\n"
+    "  profiles add NAME --host ADDR --port PORT [--game-port PORT]\n"
+    "  profiles remove NAME\n"
+    "\n"
+    "The admin password comes from --password-file, else the environment variable\n"
+    "VORLIX_PASSWORD, else a prompt on the terminal that does not echo. It is never taken\n"
+    "from the command line.\n"
+    "\n"
+    "Exit status: 0 success; 1 the server refused or answered with an error, or an argument\n"
+    "was refused as unsafe; 2 usage error; 3 cannot connect, lost connection, login refused\n"
+    "or no answer in time.";
+
+} // namespace
+
+bool Vorlix_CliOptions::readPort(const QString &text, quint16 &port)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    if (!ok || value < 1 || value > 65535)
+        return false;
+    port = quint16(value);
+    return true;
+}
+
+bool Vorlix_CliOptions::needsServer() const
+{
+    static const QStringList local = {QStringLiteral("modes"), QStringLiteral("maps"),
+                                      QStringLiteral("modifiers"), QStringLiteral("profiles")};
+    return !local.contains(command);
+}
+
+bool Vorlix_CliOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("IPv4 address of the server."),
+                                        QStringLiteral("addr"));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("HTTP admin port of the server (1-65535)."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption gamePortOption(
+        QStringLiteral("game-port"),
+        QStringLiteral("Game port of the server (1-65535; default %1). The session needs one; it "
+                       "is not used to connect.").arg(kDefaultGamePort),
+        QStringLiteral("port"));
+    const QCommandLineOption passwordFileOption(QStringLiteral("password-file"),
+                                                QStringLiteral("File whose first line is the admin password."),
+                                                QStringLiteral("file"));
+    const QCommandLineOption profileOption(QStringLiteral("profile"),
+                                           QStringLiteral("Connect with a saved profile (host, ports, password)."),
+                                           QStringLiteral("name"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print one JSON document."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Write the program's log to its log file."));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+                                           QStringLiteral("Seconds to wait for each answer (default 15)."),
+                                           QStringLiteral("seconds"), QStringLiteral("15"));
+    parser.addOptions({helpOption, versionOption, hostOption, portOption, gamePortOption,
+                       passwordFileOption, profileOption, jsonOption, verboseOption, timeoutOption});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
+                                 QStringLiteral("command [words...]"));
+
+    helpText = parser.helpText();
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(helpOption)) {
+        helpRequested = true;
+        return true;
+    }
+    if (parser.isSet(versionOption)) {
+        versionRequested = true;
+        helpText = QStringLiteral("vorlix-cli %1\n").arg(QString::fromLatin1(Vorlix::kVersion));
+        return true;
+    }
+
+    json = parser.isSet(jsonOption);
+    verbose = parser.isSet(verboseOption);
+    passwordFile = parser.value(passwordFileOption);
+    profile = parser.value(profileOption);
+    if (parser.isSet(hostOption)) {
+        hasHost = true;
+        host = parser.value(hostOption);
+    }
+    if (parser.isSet(portOption)) {
+        hasHttpPort = true;
+        if (!readPort(parser.value(portOption), httpPort)) {
+            error = QStringLiteral("--port: not a port number (1-65535): '%1'").arg(parser.value(portOption));
+            return false;
+        }
+    }
+    if (parser.isSet(gamePortOption)) {
+        hasGamePort = true;
+        if (!readPort(parser.value(gamePortOption), gamePort)) {
+            error = QStringLiteral("--game-port: not a port number (1-65535): '%1'")
+                        .arg(parser.value(gamePortOption));
+            return false;
+        }
+    }
+    bool ok = false;
+    timeoutSeconds = parser.value(timeoutOption).toInt(&ok);
+    if (!ok || timeoutSeconds < 1 || timeoutSeconds > 3600) {
+        error = QStringLiteral("--timeout: not a number of seconds (1-3600): '%1'").arg(parser.value(timeoutOption));
+        return false;
+    }
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        error = QStringLiteral("No command given (try --help)");
+        return false;
+    }
+    command = positional.takeFirst();
+    words = positional;
+    const auto found = wordCounts().constFind(command);
+    if (found == wordCounts().constEnd()) {
+        error = QStringLiteral("Unknown command '%1' (try --help)").arg(command);
+        return false;
+    }
+    const int least = found->first;
+    const int most = found->second;
+    if (words.size() < least || (most >= 0 && words.size() > most)) {
+        error = QStringLiteral("Wrong number of words after '%1' (try --help)").arg(command);
+        return false;
+    }
+
+    if (command == QLatin1String("profiles")) {
+        const QString action = words.first();
+        const int expected = action == QLatin1String("list") ? 1 : 2;
+        if (action != QLatin1String("list") && action != QLatin1String("add")
+            && action != QLatin1String("remove")) {
+            error = QStringLiteral("Unknown profiles action '%1' (list, add or remove)").arg(action);
+            return false;
+        }
+        if (words.size() != expected) {
+            error = QStringLiteral("'profiles %1' takes %2").arg(action, expected == 1 ? QStringLiteral("no name")
+                                                                                       : QStringLiteral("one name"));
+            return false;
+        }
+        if (action == QLatin1String("add") && (!hasHost || !hasHttpPort)) {
+            error = QStringLiteral("'profiles add' needs --host and --port");
+            return false;
+        }
+        return true;
+    }
+
+    if (needsServer() && profile.isEmpty() && (!hasHost || !hasHttpPort)) {
+        error = QStringLiteral("'%1' needs --host and --port, or --profile").arg(command);
+        return false;
+    }
+    return true;
+}

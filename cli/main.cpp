@@ -1,0 +1,105 @@
+// vorlix-cli: the admin engine of Vorlix for scripts and terminals.
+
+#include "app/AppContext.h"
+#include "app/Vorlix_Logger.h"
+#include "app/Vorlix_Startup.h"
+#include "cli/Vorlix_CliLocal.h"
+#include "cli/Vorlix_CliOptions.h"
+#include "cli/Vorlix_CliOutput.h"
+#include "cli/Vorlix_CliPassword.h"
+#include "cli/Vorlix_CliRunner.h"
+#include "profiles/SProfile.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The shared start-up, kept off standard output: the logger's first notes go to the console
+// outputs stored for the GUI, which a script reading our output must never see. The stored
+// LOG_* settings stay as they are; only this run's logger is set: silent, or the log file
+// with --verbose.
+void startQuietly(QCoreApplication &app, bool verbose, std::unique_ptr<QTranslator> &translator)
+{
+    Vorlix_Startup::setIdentity();
+    Vorlix_Startup::registerMetaTypes();
+    translator.reset(Vorlix_Startup::installCatalogue(app));
+
+    std::fflush(stdout);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int nullOut = ::open("/dev/null", O_WRONLY);
+    if (savedOut >= 0 && nullOut >= 0)
+        ::dup2(nullOut, STDOUT_FILENO);
+    if (nullOut >= 0)
+        ::close(nullOut);
+
+    AppContext *context = Vorlix_Startup::buildContext();
+    context->logger->setLogOutputs(verbose ? quint32(Vorlix_Logger::FILE) : 0u);
+    Vorlix_Startup::installMessageHandler();
+
+    std::fflush(stdout);
+    if (savedOut >= 0) {
+        ::dup2(savedOut, STDOUT_FILENO);
+        ::close(savedOut);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+
+    Vorlix_CliOptions options;
+    if (!options.parse(QCoreApplication::arguments())) {
+        Vorlix_CliOutput::printError(options.error);
+        return Vorlix_CliOptions::UsageError;
+    }
+    if (options.helpRequested || options.versionRequested) {
+        Vorlix_CliOutput::print(options.helpText);
+        return Vorlix_CliOptions::Success;
+    }
+
+    std::unique_ptr<QTranslator> translator;
+    startQuietly(app, options.verbose, translator);
+
+    if (!options.needsServer())
+        return Vorlix_CliLocal::run(options);
+
+    Vorlix_CliRunner runner(options);
+    const int refused = runner.prepare();
+    if (refused >= 0)
+        return refused;
+
+    QString host = options.host;
+    quint16 httpPort = options.httpPort;
+    quint16 gamePort = options.gamePort;
+    QString password;
+    QString error;
+    if (!options.profile.isEmpty()) {
+        SProfile profile;
+        if (!Vorlix_CliLocal::findProfile(options.profile, profile, error)) {
+            Vorlix_CliOutput::printError(error);
+            return Vorlix_CliOptions::UsageError;
+        }
+        // Options given beside a profile override its fields.
+        if (!options.hasHost)
+            host = profile.host;
+        if (!options.hasHttpPort)
+            httpPort = profile.http_port;
+        if (!options.hasGamePort)
+            gamePort = profile.game_port;
+        if (!profile.passwordLocked && options.passwordFile.isEmpty())
+            password = profile.password;
+    }
+    if (password.isEmpty() && !Vorlix_CliPassword::read(options.passwordFile, password, error)) {
+        Vorlix_CliOutput::printError(error);
+        return Vorlix_CliOptions::UsageError;
+    }
+    return runner.run(host, httpPort, gamePort, password);
+}

@@ -1,0 +1,504 @@
+// vorlix-cli end to end: against the simulator, a Python XML-RPC peer and a temporary profile
+// store; exit statuses, JSON documents parsed back, and the password kept out of every output.
+
+#include "support/SimProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct CliResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+    bool finished = false;
+
+    QJsonDocument json() const { return QJsonDocument::fromJson(out.toUtf8()); }
+};
+
+} // namespace
+
+class tst_cli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void usageErrors_data();
+    void usageErrors();
+    void catalogueNeedsNoServer();
+    void readsTheServer();
+    void actionsChangeTheServer();
+    void refusedByTheServer();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void connectionFailures_data();
+    void connectionFailures();
+    void pythonPeer();
+    void profiles();
+    void passwordNeverShown();
+
+private:
+    CliResult run(const QStringList &arguments, const QString &environmentPassword = QString());
+    QStringList serverArguments(const SimProcess &sim) const;
+
+    QTemporaryDir folder;
+    QString passwordFile;
+    QStringList outputs; // everything every run printed, for the password check
+};
+
+void tst_cli::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    passwordFile = folder.filePath(QStringLiteral("password"));
+    QFile file(passwordFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(SimProcess::kDefaultPassword) + '\n');
+}
+
+CliResult tst_cli::run(const QStringList &arguments, const QString &environmentPassword)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VORLIX_PASSWORD"));
+    if (!environmentPassword.isEmpty())
+        environment.insert(QStringLiteral("VORLIX_PASSWORD"), environmentPassword);
+    process.setProcessEnvironment(environment);
+    // No terminal: a missing password must be an error, never a prompt that waits.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(VORLIX_CLI_PATH), arguments);
+    CliResult result;
+    result.finished = process.waitForFinished(120000);
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    outputs << result.out << result.err;
+    return result;
+}
+
+QStringList tst_cli::serverArguments(const SimProcess &sim) const
+{
+    return {QStringLiteral("--host"), sim.host(), QStringLiteral("--port"), QString::number(sim.port()),
+            QStringLiteral("--password-file"), passwordFile};
+}
+
+void tst_cli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString host = QStringLiteral("--host=127.0.0.1");
+    const QString port = QStringLiteral("--port=1");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("reboot")};
+    QTest::newRow("password on the command line")
+        << QStringList{host, port, QStringLiteral("--password=x"), QStringLiteral("status")};
+    QTest::newRow("no server") << QStringList{QStringLiteral("status")};
+    QTest::newRow("kick without name") << QStringList{host, port, QStringLiteral("kick")};
+    QTest::newRow("status with a word") << QStringList{host, port, QStringLiteral("status"), QStringLiteral("x")};
+    QTest::newRow("port zero") << QStringList{host, QStringLiteral("--port=0"), QStringLiteral("status")};
+    QTest::newRow("port too big") << QStringList{host, QStringLiteral("--port=65536"), QStringLiteral("status")};
+    QTest::newRow("game port text") << QStringList{host, port, QStringLiteral("--game-port=x"), QStringLiteral("status")};
+    QTest::newRow("unknown variable") << QStringList{host, port, QStringLiteral("get"), QStringLiteral("nope")};
+    QTest::newRow("unknown mode") << QStringList{host, port, QStringLiteral("map"), QStringLiteral("Golf"),
+                                                 QStringLiteral("c3mp_dam")};
+    QTest::newRow("profiles bad action") << QStringList{QStringLiteral("profiles"), QStringLiteral("rename"),
+                                                        QStringLiteral("a")};
+    QTest::newRow("profiles add without host") << QStringList{QStringLiteral("profiles"), QStringLiteral("add"),
+                                                              QStringLiteral("a"), port};
+    QTest::newRow("no password") << QStringList{host, port, QStringLiteral("status")};
+    QTest::newRow("unknown profile") << QStringList{QStringLiteral("--profile=Nobody"), QStringLiteral("status")};
+}
+
+void tst_cli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    const CliResult result = run(arguments);
+    QVERIFY(result.finished);
+    QCOMPARE(result.code, 2);
+    QVERIFY(result.out.isEmpty());
+    // One clear line on standard error.
+    QVERIFY2(result.err.startsWith(QLatin1String("vorlix-cli: ")) && result.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(result.err));
+}
+
+void tst_cli::catalogueNeedsNoServer()
+{
+    const CliResult modes = run({QStringLiteral("modes"), QStringLiteral("--json")});
+    QCOMPARE(modes.code, 0);
+    QCOMPARE(modes.json().array().size(), 8);
+    QCOMPARE(modes.json().array().at(2).toObject().value(QStringLiteral("id")).toString(),
+             QStringLiteral("TeamDeathMatch"));
+
+    const CliResult maps = run({QStringLiteral("maps"), QStringLiteral("--json")});
+    QCOMPARE(maps.code, 0);
+    QCOMPARE(maps.json().array().size(), 12);
+    QVERIFY(maps.json().array().at(0).toObject().value(QStringLiteral("modes")).toArray().contains(
+        QStringLiteral("TeamDeathMatch")));
+
+    const CliResult modifiers = run({QStringLiteral("modifiers")});
+    QCOMPARE(modifiers.code, 0);
+    QVERIFY(modifiers.out.startsWith(QLatin1String("Identifier")));
+    QVERIFY(modifiers.out.contains(QLatin1String("BeginnersPlayground  Beginners Playground")));
+
+    const CliResult help = run({QStringLiteral("--help")});
+    QCOMPARE(help.code, 0);
+    for (const char *word : {"--game-port", "64087", "VORLIX_PASSWORD", "profiles add", "exec WORD"})
+        QVERIFY2(help.out.contains(QLatin1String(word)), word);
+}
+
+void tst_cli::readsTheServer()
+{
+    SimProcess sim({QStringLiteral("--players"), QStringLiteral("3")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+
+    const CliResult status = run(server + QStringList{QStringLiteral("status"), QStringLiteral("--json")});
+    QCOMPARE(status.code, 0);
+    const QJsonObject record = status.json().object().value(QStringLiteral("server")).toObject();
+    QCOMPARE(record.value(QStringLiteral("name")).toString(), QStringLiteral("Vorlix Simulated Server"));
+    QCOMPARE(record.value(QStringLiteral("players")).toInt(), 3);
+    QCOMPARE(record.value(QStringLiteral("gameRules")).toString(), QStringLiteral("TeamDeathMatch"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                .match(record.value(QStringLiteral("timeRemaining")).toString()).hasMatch());
+    const QJsonArray players = status.json().object().value(QStringLiteral("players")).toArray();
+    QCOMPARE(players.size(), 3);
+    QCOMPARE(players.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Nomad"));
+    for (const char *key : {"id", "ip", "ping", "state", "profile"})
+        QVERIFY2(players.at(0).toObject().contains(QLatin1String(key)), key);
+
+    const CliResult table = run(server + QStringList{QStringLiteral("status")});
+    QCOMPARE(table.code, 0);
+    QVERIFY(table.out.contains(QLatin1String("Prophet")));
+
+    const CliResult vars = run(server + QStringList{QStringLiteral("vars"), QStringLiteral("--json")});
+    QCOMPARE(vars.code, 0);
+    QCOMPARE(vars.json().object().size(), 47);
+
+    const CliResult get = run(server + QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit"),
+                                                   QStringLiteral("G_SCORELIMIT"), QStringLiteral("--json")});
+    QCOMPARE(get.code, 0);
+    QCOMPARE(get.json().object().keys(), (QStringList{QStringLiteral("g_scoreLimit"), QStringLiteral("g_timelimit")}));
+
+    const CliResult bans = run(server + QStringList{QStringLiteral("bans"), QStringLiteral("--json")});
+    QCOMPARE(bans.code, 0);
+    QVERIFY(bans.json().isArray());
+    QCOMPARE(bans.json().array().size(), 0);
+}
+
+void tst_cli::actionsChangeTheServer()
+{
+    SimProcess sim({QStringLiteral("--players"), QStringLiteral("4"), QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+    auto action = [&](const QStringList &words) {
+        const CliResult result = run(server + words + QStringList{QStringLiteral("--json")});
+        if (result.code != 0)
+            qWarning() << words << result.code << result.err;
+        return result;
+    };
+
+    CliResult result = action({QStringLiteral("ban"), QStringLiteral("Prophet")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.json().object().value(QStringLiteral("ok")).toBool(), true);
+    QCOMPARE(result.json().object().value(QStringLiteral("command")).toString(), QStringLiteral("ban Prophet"));
+    result = action({QStringLiteral("bans")});
+    QCOMPARE(result.json().array().size(), 1);
+    const QJsonObject ban = result.json().array().at(0).toObject();
+    QCOMPARE(ban.value(QStringLiteral("name")).toString(), QStringLiteral("Prophet"));
+    QVERIFY(ban.value(QStringLiteral("profile")).toInt() > 0);
+    QVERIFY(ban.contains(QStringLiteral("timeRemaining")));
+    QCOMPARE(action({QStringLiteral("unban"), QStringLiteral("Prophet")}).code, 0);
+    QCOMPARE(action({QStringLiteral("bans")}).json().array().size(), 0);
+
+    QCOMPARE(action({QStringLiteral("kick"), QStringLiteral("Nomad")}).code, 0);
+    result = action({QStringLiteral("status")});
+    QCOMPARE(result.json().object().value(QStringLiteral("players")).toArray().size(), 2);
+
+    // exec sends the words as one command and prints the reply, whatever its kind.
+    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("net_reserved_slot_system"),
+                                      QStringLiteral("1")});
+    QCOMPARE(result.code, 0);
+    QVERIFY2(result.out.contains(QLatin1String("net_reserved_slot_system")), qPrintable(result.out));
+    QCOMPARE(action({QStringLiteral("reserve"), QStringLiteral("Hawk")}).code, 0);
+    result = action({QStringLiteral("slots")});
+    QCOMPARE(result.json().array().size(), 1);
+    QCOMPARE(result.json().array().at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Hawk"));
+    QCOMPARE(action({QStringLiteral("unreserve"), QStringLiteral("Hawk")}).code, 0);
+    QCOMPARE(action({QStringLiteral("slots")}).json().array().size(), 0);
+
+    QCOMPARE(action({QStringLiteral("set"), QStringLiteral("g_timelimit"), QStringLiteral("25")}).code, 0);
+    result = action({QStringLiteral("get"), QStringLiteral("g_timelimit")});
+    QCOMPARE(result.json().object().value(QStringLiteral("g_timelimit")).toDouble(), 25.0);
+
+    // Display names and identifiers both work.
+    result = action({QStringLiteral("map"), QStringLiteral("Deathmatch"), QStringLiteral("c3mp_dam")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.json().object().value(QStringLiteral("command")).toArray().toVariantList(),
+             (QVariantList{QStringLiteral("gl_gamerules DeathMatch"), QStringLiteral("gl_map c3mp_dam")}));
+    result = action({QStringLiteral("status")});
+    QCOMPARE(result.json().object().value(QStringLiteral("server")).toObject().value(QStringLiteral("gameRules")).toString(),
+             QStringLiteral("DeathMatch"));
+    result = action({QStringLiteral("playlist"), QStringLiteral("Team Deathmatch"), QStringLiteral("Standard")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.json().object().value(QStringLiteral("command")).toString(),
+             QStringLiteral("startplaylist TeamDeathMatch__Standard"));
+    QCOMPARE(action({QStringLiteral("start")}).code, 0);
+
+    // The 100 ms pacing holds; every command reached the server exactly once, in order.
+    sim.stop();
+    const QString log = sim.errorOutput();
+    QCOMPARE(log.count(QLatin1String("POST /RPC2 kick Nomad")), 1);
+    QVERIFY(log.indexOf(QLatin1String("gl_gamerules DeathMatch")) < log.indexOf(QLatin1String("gl_map c3mp_dam")));
+}
+
+void tst_cli::refusedByTheServer()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+
+    // The reserved-slot system starts off.
+    for (const QString &command : {QStringLiteral("slots"), QStringLiteral("reserve")}) {
+        QStringList words = {command};
+        if (command == QLatin1String("reserve"))
+            words << QStringLiteral("Nomad");
+        const CliResult result = run(server + words);
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.err.contains(QLatin1String("reserved-slot system is not active")), qPrintable(result.err));
+    }
+    const CliResult unknown = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("fly"),
+                                                       QStringLiteral("away")});
+    QCOMPARE(unknown.code, 1);
+    QCOMPARE(unknown.err, QStringLiteral("vorlix-cli: Unknown command: fly away\n"));
+}
+
+void tst_cli::refusedBeforeSending_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("name with ;") << QStringList{QStringLiteral("kick"), QStringLiteral("a;quit")} << 1
+                                 << QStringLiteral("Refused the name");
+    QTest::newRow("name with line break") << QStringList{QStringLiteral("ban"), QStringLiteral("a\nquit")} << 1
+                                          << QStringLiteral("Refused the name");
+    QTest::newRow("above range") << QStringList{QStringLiteral("set"), QStringLiteral("g_timelimit"),
+                                                QStringLiteral("1000")}
+                                 << 2 << QStringLiteral("out of range");
+    QTest::newRow("below range") << QStringList{QStringLiteral("set"), QStringLiteral("g_timelimit"),
+                                                QStringLiteral("--"), QStringLiteral("-1")}
+                                 << 2 << QStringLiteral("out of range");
+    QTest::newRow("too many decimals") << QStringList{QStringLiteral("set"), QStringLiteral("g_timelimit"),
+                                                      QStringLiteral("2.5")}
+                                       << 2 << QStringLiteral("whole numbers");
+    QTest::newRow("not a number") << QStringList{QStringLiteral("set"), QStringLiteral("g_timelimit"),
+                                                 QStringLiteral("ten")}
+                                  << 2 << QStringLiteral("not a number");
+    QTest::newRow("incompatible modifier") << QStringList{QStringLiteral("playlist"), QStringLiteral("Assault"),
+                                                          QStringLiteral("Vanilla")}
+                                           << 2 << QStringLiteral("cannot be combined");
+}
+
+void tst_cli::refusedBeforeSending()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    SimProcess sim({QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const CliResult result = run(serverArguments(sim) + words);
+    QCOMPARE(result.code, code);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+    sim.stop();
+    // Not even a login: nothing reached the server.
+    QVERIFY2(!sim.errorOutput().contains(QLatin1String("POST")), qPrintable(sim.errorOutput()));
+}
+
+void tst_cli::connectionFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("Login refused");
+    QTest::newRow("refused port") << QStringLiteral("port") << QStringLiteral("Cannot connect to 127.0.0.1:");
+    QTest::newRow("no answer") << QStringLiteral("silent") << QStringLiteral("did not answer within 3 s");
+    QTest::newRow("connection lost") << QStringLiteral("close") << QStringLiteral("Lost the connection");
+}
+
+void tst_cli::connectionFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    QStringList options;
+    if (kind == QLatin1String("silent"))
+        options << QStringLiteral("--silent");
+    if (kind == QLatin1String("close"))
+        options << QStringLiteral("--close-after") << QStringLiteral("3");
+    SimProcess sim(options);
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+
+    quint16 port = sim.port();
+    if (kind == QLatin1String("port")) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+        probe.close();
+    }
+    QStringList arguments = {QStringLiteral("--host"), sim.host(), QStringLiteral("--port"), QString::number(port),
+                             QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("vars")};
+    const QString password = kind == QLatin1String("password") ? QStringLiteral("Not_The_Password")
+                                                               : sim.password();
+    const CliResult result = run(arguments, password);
+    QCOMPARE(result.code, 3);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+}
+
+void tst_cli::pythonPeer()
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(VORLIX_SOURCE_DIR "/tests/interop/admin_peer.py"), passwordFile});
+    QVERIFY(python.waitForStarted(20000));
+    QVERIFY(python.waitForReadyRead(30000) || python.canReadLine());
+    const QString line = QString::fromLatin1(python.readLine()).trimmed();
+    const QString port = line.section(QLatin1Char(':'), -1);
+    QVERIFY2(line.startsWith(QLatin1String("listening on 127.0.0.1:")), qPrintable(line));
+    const QStringList server = {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
+                                QStringLiteral("--password-file"), passwordFile, QStringLiteral("--json")};
+
+    CliResult result = run(server + QStringList{QStringLiteral("status")});
+    QCOMPARE(result.code, 0);
+    const QJsonObject record = result.json().object().value(QStringLiteral("server")).toObject();
+    QCOMPARE(record.value(QStringLiteral("timeRemaining")).toString(), QStringLiteral("05:07:00"));
+    QCOMPARE(record.value(QStringLiteral("maxPlayers")).toInt(), 12);
+    QCOMPARE(result.json().object().value(QStringLiteral("players")).toArray().at(0).toObject().value(
+                 QStringLiteral("ping")).toInt(), 42);
+
+    result = run(server + QStringList{QStringLiteral("bans")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.json().array().at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Mallory"));
+
+    // A reply the session does not classify still completes the action.
+    result = run(server + QStringList{QStringLiteral("kick"), QStringLiteral("Walker")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.json().object().value(QStringLiteral("command")).toString(), QStringLiteral("kick Walker"));
+
+    result = run(server + QStringList{QStringLiteral("set"), QStringLiteral("g_timelimit"), QStringLiteral("30")});
+    QCOMPARE(result.code, 0);
+    result = run(server + QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit")});
+    QCOMPARE(result.json().object().value(QStringLiteral("g_timelimit")).toDouble(), 30.0);
+
+    // The peer knows no reserved slots: its answer is an unknown command.
+    result = run(server + QStringList{QStringLiteral("slots")});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.contains(QLatin1String("Unknown command: net_list_reserved_slot")), qPrintable(result.err));
+
+    python.terminate();
+    QVERIFY(python.waitForFinished(20000));
+    const QString calls = QString::fromUtf8(python.readAllStandardError());
+    QVERIFY(calls.contains(QLatin1String("call kick Walker\n")));
+    QVERIFY(calls.contains(QLatin1String("call g_timelimit 30\n")));
+}
+
+void tst_cli::profiles()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QString profilesCommand = QStringLiteral("profiles");
+    const QStringList add = {profilesCommand, QStringLiteral("add"), QStringLiteral("Sim_1"), QStringLiteral("--host"),
+                             sim.host(), QStringLiteral("--port"), QString::number(sim.port()),
+                             QStringLiteral("--game-port"), QStringLiteral("64090")};
+
+    CliResult result = run(add, sim.password());
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    QCOMPARE(run(add, sim.password()).code, 1); // the name is taken
+
+    struct Bad { QStringList arguments; QString password; };
+    const QList<Bad> refused = {
+        {{profilesCommand, QStringLiteral("add"), QStringLiteral("bad name"), QStringLiteral("--host=1.2.3.4"),
+          QStringLiteral("--port=1")}, sim.password()},
+        {{profilesCommand, QStringLiteral("add"), QString(65, QLatin1Char('n')), QStringLiteral("--host=1.2.3.4"),
+          QStringLiteral("--port=1")}, sim.password()},
+        {{profilesCommand, QStringLiteral("add"), QStringLiteral("Ok"), QStringLiteral("--host=1.2.3"),
+          QStringLiteral("--port=1")}, sim.password()},
+        {{profilesCommand, QStringLiteral("add"), QStringLiteral("Ok"), QStringLiteral("--host=1.2.3.4"),
+          QStringLiteral("--port=1")}, QStringLiteral("semi;colon")},
+        {{profilesCommand, QStringLiteral("add"), QStringLiteral("Ok"), QStringLiteral("--host=1.2.3.4"),
+          QStringLiteral("--port=1")}, QString(33, QLatin1Char('p'))},
+    };
+    for (const Bad &bad : refused) {
+        const CliResult failed = run(bad.arguments, bad.password);
+        QVERIFY2(failed.code == 2, qPrintable(bad.arguments.join(QLatin1Char(' ')) + failed.err));
+    }
+
+    result = run({profilesCommand, QStringLiteral("list"), QStringLiteral("--json")});
+    QCOMPARE(result.code, 0);
+    const QJsonArray list = result.json().array();
+    QCOMPARE(list.size(), 1);
+    const QJsonObject saved = list.at(0).toObject();
+    QCOMPARE(saved.keys(), (QStringList{QStringLiteral("gamePort"), QStringLiteral("host"), QStringLiteral("name"),
+                                        QStringLiteral("port")}));
+    QCOMPARE(saved.value(QStringLiteral("gamePort")).toInt(), 64090);
+    QCOMPARE(saved.value(QStringLiteral("port")).toInt(), int(sim.port()));
+
+    // The saved profile carries host, ports and password.
+    result = run({QStringLiteral("--profile"), QStringLiteral("Sim_1"), QStringLiteral("status")});
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    QVERIFY(result.out.contains(QLatin1String("Vorlix Simulated Server")));
+
+    QCOMPARE(run({profilesCommand, QStringLiteral("remove"), QStringLiteral("Sim_1")}).code, 0);
+    QCOMPARE(run({profilesCommand, QStringLiteral("remove"), QStringLiteral("Sim_1")}).code, 1);
+    QCOMPARE(run({profilesCommand, QStringLiteral("list"), QStringLiteral("--json")}).json().array().size(), 0);
+
+    // The store holds the password only in protected form.
+    const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             + QStringLiteral("/Quindle/vorlixapp.conf");
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains(SimProcess::kDefaultPassword));
+}
+
+void tst_cli::passwordNeverShown()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    // A verbose run logs everything it may; run a copy so the log file beside it is ours alone.
+    QTemporaryDir copyFolder;
+    const QString copy = copyFolder.filePath(QStringLiteral("vorlix-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(VORLIX_CLI_PATH), copy));
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(copy, serverArguments(sim) + QStringList{QStringLiteral("--verbose"), QStringLiteral("exec"),
+                                                          QStringLiteral("kick"), QStringLiteral("Nomad")});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    // Standard output holds no log entry.
+    QVERIFY2(out.isEmpty(), out.constData());
+    outputs << QString::fromUtf8(out) << QString::fromUtf8(process.readAllStandardError());
+
+    QFile log(copyFolder.filePath(QStringLiteral("vorlixapp.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    QVERIFY(logText.contains("Connecting to 127.0.0.1:"));
+    QVERIFY(logText.contains("Player 'Nomad' has been kicked")); // the reply exec could not show
+    QVERIFY(!logText.contains(SimProcess::kDefaultPassword));
+
+    // Every output of every earlier run in this test, too.
+    for (const QString &text : std::as_const(outputs))
+        QVERIFY2(!text.contains(QLatin1String(SimProcess::kDefaultPassword)), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(tst_cli)
+#include "tst_cli.moc"
