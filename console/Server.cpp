@@ -158,6 +158,14 @@ void Server::setupUi()
     statusStrip->hide();
     gridLayout_2->setMenuBar(statusStrip);
 
+    // Keyboard order: the page buttons top to bottom, then the page on show (which joins the
+    // end of the chain whenever it is put in).
+    setTabOrder(variables_bt, changemap_bt);
+    setTabOrder(changemap_bt, players_bt);
+    setTabOrder(players_bt, other_bt);
+    setTabOrder(other_bt, disconnect_bt);
+    setTabOrder(disconnect_bt, widget_area);
+
     retranslateUi();
 }
 
@@ -169,6 +177,7 @@ void Server::retranslateUi()
     players_bt->setText(translate(kContext, "Players"));
     other_bt->setText(translate(kContext, "Other"));
     disconnect_bt->setText(translate(kContext, "Disconnect"));
+    widget_area->setAccessibleName(translate(kContext, "Console page"));
 }
 
 void Server::Highlight(QPushButton *button)

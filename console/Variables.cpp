@@ -110,6 +110,7 @@ void Variables::setupUi()
             spinBox->setSingleStep(variable.step);
             spinBox->setValue(variable.initial);
             grid->addWidget(spinBox, variable.row, 1);
+            label->setBuddy(spinBox);
             ++rows;
         }
         if (qstrcmp(group.objectName, "groupBox_6") == 0) {
@@ -138,6 +139,11 @@ void Variables::retranslateUi()
         if (auto *label = findChild<QLabel *>(QStringLiteral("label_%1").arg(name))) {
             label->setText(translate(kContext, variable.label));
             label->setToolTip(translate(kContext, variable.description));
+        }
+        // Assistive tools announce each field by its label and read its description.
+        if (auto *spinBox = findChild<Vorlix_CustomSpinbox *>(name)) {
+            spinBox->setAccessibleName(translate(kContext, variable.label));
+            spinBox->setAccessibleDescription(translate(kContext, variable.description));
         }
     }
 }
