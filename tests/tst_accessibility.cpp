@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -277,6 +278,18 @@ void tst_accessibility::tabOrder_data()
     QTest::newRow("other page")
         << Factory([] { return new Other; }) << "gamerulesList"
         << QStringList{"gamerulesList", "modifiersList", "startplaylist", "gl_startgame"};
+    // Variables: group after group as the page lists them, each from its top row down.
+    QStringList variables;
+    for (const SVariableGroup &group : Vorlix_VariableTable::groups()) {
+        QMap<int, QString> rows;
+        for (const SVariableDefinition &variable : Vorlix_VariableTable::variables()) {
+            if (qstrcmp(variable.group, group.title) == 0)
+                rows.insert(variable.row, QString::fromLatin1(variable.name));
+        }
+        variables += rows.values();
+    }
+    QTest::newRow("variables page") << Factory([] { return new Variables; }) << variables.first()
+                                    << variables;
     QTest::newRow("players page")
         << Factory([] { return new Players; }) << "playerList"
         << QStringList{"playerList", "assignReservedSlot_bt", "assignBan_bt", "kickPlayer_bt",
