@@ -196,6 +196,15 @@ void Server::ErrorBox(const QString &text)
     box.exec();
 }
 
+void Server::NoticeBox(const QString &text)
+{
+    if (openNotices.contains(text))
+        return;
+    openNotices.append(text);
+    ErrorBox(text);
+    openNotices.removeOne(text);
+}
+
 bool Server::StartConnection(const QString &host, const QString &password, quint16 gamePort,
                              quint16 httpPort)
 {
@@ -529,7 +538,7 @@ void Server::Received_UnknownCommand(QString command_name)
     VORLIX_TRACE("Server::Received_UnknownCommand");
     logInfo(QStringLiteral("Server::Received_UnknownCommand"),
             QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
-    ErrorBox(translate("General", "Unknown command '%1'").arg(command_name));
+    NoticeBox(translate("General", "Unknown command '%1'").arg(command_name));
 }
 
 void Server::Received_ReservedSlotUnactive()
@@ -537,5 +546,5 @@ void Server::Received_ReservedSlotUnactive()
     VORLIX_TRACE("Server::Received_ReservedSlotUnactive");
     logInfo(QStringLiteral("Server::Received_ReservedSlotUnactive"),
             QStringLiteral("Reserved slot system unactive"));
-    ErrorBox(translate("General", "Reserved slot system is currently unactive"));
+    NoticeBox(translate("General", "Reserved slot system is currently unactive"));
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void commandsWhileDisconnected_data();
     void commandsWhileDisconnected();
     void refusedStartLeavesNoSession();
+    void noticesDoNotPile_data();
+    void noticesDoNotPile();
 
     void connectsAndFills();
     void actionsReachSimulator();
@@ -326,6 +329,75 @@ void tst_server::refusedStartLeavesNoSession()
     QCOMPARE(c.disconnectedSpy.count(), 0);
 }
 
+void tst_server::noticesDoNotPile_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("command"); // the slot's argument; none when empty
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("reserved slots inactive") << QByteArray("Received_ReservedSlotUnactive") << QString()
+                                             << "Reserved slot system is currently unactive"
+                                             << "Reserved slot system unactive";
+    QTest::newRow("unknown command") << QByteArray("Received_UnknownCommand") << "fly"
+                                     << "Unknown command 'fly'" << "Unknown command 'fly'";
+}
+
+void tst_server::noticesDoNotPile()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+
+    Server server;
+    server.show();
+    auto notice = [&] {
+        if (command.isEmpty())
+            QMetaObject::invokeMethod(&server, slot.constData(), Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(&server, slot.constData(), Qt::QueuedConnection, Q_ARG(QString, command));
+    };
+
+    // Two notices, as from two refresh ticks, then a probe behind them: the first notice opens its
+    // box, the second arrives in that box's event loop, then the probe counts the boxes on screen
+    // and closes them.
+    TestSupport::StdoutCapture capture;
+    notice();
+    notice();
+    QStringList open;
+    bool probed = false;
+    QObject probe;
+    QMetaObject::invokeMethod(
+        &probe,
+        [&] {
+            QList<QMessageBox *> boxes;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                    boxes << box;
+            }
+            for (QMessageBox *box : std::as_const(boxes)) {
+                open << box->windowTitle() + QLatin1Char('/') + box->text();
+                box->close();
+            }
+            probed = true;
+        },
+        Qt::QueuedConnection);
+    const bool done = QTest::qWaitFor([&] { return probed && !QApplication::activeModalWidget(); }, kWait);
+    const QString log = capture.stop(); // before any check, so that a failure shows
+    QVERIFY(done);
+    QCOMPARE(open, QStringList{QStringLiteral("Error/") + text});
+    // Every notice is still logged.
+    QVERIFY2(log.count(logged) == 2, qPrintable(log));
+
+    // Once the box is closed, the next notice opens one again.
+    ModalBoxWatcher watcher;
+    notice();
+    QTRY_COMPARE(watcher.texts(), QStringList{text});
+    QTest::qWait(100);
+    QCOMPARE(watcher.count(), 1);
+}
+
 void tst_server::connectsAndFills()
 {
     SimProcess sim({"--verbose", "--players", "4"});
@@ -382,7 +454,9 @@ void tst_server::connectsAndFills()
     QCOMPARE(c.strip->mapText(), QStringLiteral("Airport"));
     QCOMPARE(c.strip->gameModeText(), QStringLiteral("Team Deathmatch"));
     QCOMPARE(c.strip->playersText(), QStringLiteral("4/16"));
-    QVERIFY(c.strip->timeRemainingText() != QStringLiteral("?"));
+    // A fresh simulator's round: 30 minutes, just begun.
+    QVERIFY2(QStringList({"0:30", "0:29"}).contains(c.strip->timeRemainingText()),
+             qPrintable(c.strip->timeRemainingText()));
     QCOMPARE(watcher.count(), 0);
     QCOMPARE(c.disconnectedSpy.count(), 0);
 
