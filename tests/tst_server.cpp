@@ -6,7 +6,7 @@
 #include "console/Vorlix_StatusStrip.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
-#include "support/ModalBoxWatcher.h"
+#include "support/ModalWatcher.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Vorlix_CustomSpinbox.h"
@@ -67,7 +67,7 @@ struct Console
 {
     // Boxes can open at any moment while connected (a reply the server did not like); closing
     // them all keeps a test from hanging in a box nobody closes.
-    ModalBoxWatcher boxes;
+    ModalWatcher boxes;
     Server server;
     QScrollArea *area = server.findChild<QScrollArea *>(QStringLiteral("widget_area"));
     QSignalSpy connectedSpy{&server, &Server::connected};
@@ -299,12 +299,12 @@ void tst_server::commandsWhileDisconnected()
     auto *view = page->findChild<QTableView *>(QStringLiteral("playerList"));
     view->setCurrentIndex(view->model()->index(0, 0));
 
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QTest::mouseClick(page->findChild<QPushButton *>(button), Qt::LeftButton);
     QTRY_COMPARE(watcher.count(), boxes);
     QTest::qWait(100);
     QCOMPARE(watcher.count(), boxes);
-    for (const ModalBoxWatcher::Box &box : watcher.seen()) {
+    for (const ModalWatcher::Box &box : watcher.seen()) {
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.text, QStringLiteral("Not connected to server"));
     }
@@ -313,7 +313,7 @@ void tst_server::commandsWhileDisconnected()
 void tst_server::refusedStartLeavesNoSession()
 {
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     TestSupport::StdoutCapture capture;
     QVERIFY(!c.server.StartConnection(QStringLiteral("127.0.0.1"), QString(), 64087, 8080));
     const QString log = capture.stop();
@@ -391,7 +391,7 @@ void tst_server::noticesDoNotPile()
     QVERIFY2(log.count(logged) == 2, qPrintable(log));
 
     // Once the box is closed, the next notice opens one again.
-    ModalBoxWatcher watcher;
+    ModalWatcher watcher;
     notice();
     QTRY_COMPARE(watcher.texts(), QStringList{text});
     QTest::qWait(100);
@@ -417,7 +417,7 @@ void tst_server::connectsAndFills()
         boxes << box;
     }
 
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QVERIFY(c.server.isConnected());
     QVERIFY(c.strip->isVisible());
@@ -477,7 +477,7 @@ void tst_server::actionsReachSimulator()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
     Variables *variables = c.variables;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.table("playerList")->rowCount(), 4, kWait);
 
@@ -531,7 +531,7 @@ void tst_server::unsafeNameNeverSent()
     SimProcess sim({"--verbose"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     Players *page = c.playersPage();
     QVERIFY(page);
@@ -573,7 +573,7 @@ void tst_server::connectionFails()
     }
 
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.server.StartConnection(sim.host(), wrongPassword ? QStringLiteral("Wrong_1") : sim.password(),
                                      64087, port));
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
@@ -589,7 +589,7 @@ void tst_server::simulatorDies()
     auto sim = std::make_unique<SimProcess>();
     QVERIFY2(sim->isRunning(), qPrintable(sim->errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(*sim));
     QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
 
@@ -609,7 +609,7 @@ void tst_server::disconnectMidRefresh()
     SimProcess sim({"--delay", "30"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTest::qWait(400);
     QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
@@ -631,7 +631,7 @@ void tst_server::simulatorClosesMidRefresh()
     SimProcess sim({"--close-after", "8"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
     QVERIFY(watcher.texts().contains(QStringLiteral("Cannot connect to server")));
