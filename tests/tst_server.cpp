@@ -93,7 +93,8 @@ struct Console
     {
         QWidget *before = area->widget();
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
-        QTest::qWaitFor([&] { return area->widget() != before; }, 2000);
+        // Clicking the page already shown changes nothing, so the wait may run out.
+        (void)QTest::qWaitFor([&] { return area->widget() != before; }, 2000);
         return area->widget();
     }
 
