@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -65,9 +64,6 @@ Vorlix_CliRunner::Vorlix_CliRunner(const Vorlix_CliOptions &options, QObject *pa
     : QObject(parent)
     , options(options)
 {
-    // Lower case: the server may fold the letters of an unknown word it quotes back.
-    syncWord = QStringLiteral("vorlix_cli_sync_%1")
-                   .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
 Vorlix_CliRunner::~Vorlix_CliRunner()
@@ -81,6 +77,11 @@ QStringList Vorlix_CliRunner::plannedCommands() const
     for (const Step &step : steps)
         commands += step.commands;
     return commands;
+}
+
+bool Vorlix_CliRunner::isErrorReply(const QString &reply)
+{
+    return reply.trimmed().startsWith(QLatin1String("[Error]"));
 }
 
 int Vorlix_CliRunner::refuse(int code, const QString &message)
@@ -248,17 +249,10 @@ int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePor
             Qt::QueuedConnection);
     connect(session, &Vorlix_CryHttp::authorization, this, &Vorlix_CliRunner::session_authorization,
             Qt::QueuedConnection);
-    connect(session, &Vorlix_CryHttp::status_received, this, &Vorlix_CliRunner::session_status_received,
+    // Only the raw replies: the CLI pairs them with its commands itself.
+    connect(session, &Vorlix_CryHttp::reply_received, this, &Vorlix_CliRunner::session_reply_received,
             Qt::QueuedConnection);
-    connect(session, &Vorlix_CryHttp::ban_status_received, this,
-            &Vorlix_CliRunner::session_ban_status_received, Qt::QueuedConnection);
-    connect(session, &Vorlix_CryHttp::reservedslot_list_received, this,
-            &Vorlix_CliRunner::session_reservedslot_list_received, Qt::QueuedConnection);
-    connect(session, &Vorlix_CryHttp::variable_value_received, this,
-            &Vorlix_CliRunner::session_variable_value_received, Qt::QueuedConnection);
-    connect(session, &Vorlix_CryHttp::reservedslot_unactive, this,
-            &Vorlix_CliRunner::session_reservedslot_unactive, Qt::QueuedConnection);
-    connect(session, &Vorlix_CryHttp::unknown_command, this, &Vorlix_CliRunner::session_unknown_command,
+    connect(session, &Vorlix_CryHttp::reply_error, this, &Vorlix_CliRunner::session_reply_error,
             Qt::QueuedConnection);
 
     answerTimer = new QTimer(this);
@@ -286,10 +280,13 @@ void Vorlix_CliRunner::finish(int code, const QString &message)
     answerTimer->stop();
     // Whatever the session still delivers is no longer wanted.
     session->disconnect(this);
+    // exec shows the server's answer whatever it was; the other commands print a result only
+    // when they succeeded.
+    const bool isExec = options.command == QLatin1String("exec");
+    if (code == Vorlix_CliOptions::Success || (isExec && !actionReplies.isEmpty()))
+        printResult();
     if (!message.isEmpty())
         Vorlix_CliOutput::printError(message);
-    else if (code == Vorlix_CliOptions::Success)
-        printResult();
     if (eventLoop)
         eventLoop->quit();
 }
@@ -302,23 +299,18 @@ void Vorlix_CliRunner::startStep()
         finish(Vorlix_CliOptions::Success);
         return;
     }
-    const Step &step = steps.at(current);
-    QStringList commands = step.commands;
-    if (step.kind == Step::Action)
-        commands.append(syncWord);
-    for (const QString &command : commands) {
-        if (!session->send(command)) {
-            finish(Vorlix_CliOptions::ConnectionError, QStringLiteral("The session refused to send a command"));
-            return;
-        }
-    }
-    answerTimer->start();
+    answered = 0;
+    sendNext();
 }
 
-void Vorlix_CliRunner::stepDone()
+bool Vorlix_CliRunner::sendNext()
 {
-    ++current;
-    startStep();
+    if (!session->send(steps.at(current).commands.at(answered))) {
+        finish(Vorlix_CliOptions::ConnectionError, QStringLiteral("The session refused to send a command"));
+        return false;
+    }
+    answerTimer->start();
+    return true;
 }
 
 void Vorlix_CliRunner::session_not_connected()
@@ -348,100 +340,111 @@ void Vorlix_CliRunner::answer_timeout()
            QStringLiteral("%1 did not answer within %2 s").arg(endpoint).arg(options.timeoutSeconds));
 }
 
-void Vorlix_CliRunner::session_status_received(const QString &reply)
+bool Vorlix_CliRunner::takeAnsweredCommand(QString &command)
 {
     if (finished || current < 0 || current >= steps.size())
+        return false;
+    const QStringList &commands = steps.at(current).commands;
+    if (answered >= commands.size())
+        return false; // more replies than calls: not ours to read
+    command = commands.at(answered++);
+    return true;
+}
+
+void Vorlix_CliRunner::session_reply_error(const QString &error)
+{
+    QString command;
+    if (!takeAnsweredCommand(command))
         return;
+    finish(Vorlix_CliOptions::Refused,
+           QStringLiteral("The answer to '%1' could not be read (%2)").arg(command, error));
+}
+
+void Vorlix_CliRunner::session_reply_received(const QString &reply)
+{
+    QString command;
+    if (!takeAnsweredCommand(command))
+        return;
+    readReply(command, reply);
+    if (finished)
+        return;
+    if (answered < steps.at(current).commands.size()) {
+        sendNext();
+        return;
+    }
+    ++current;
+    startStep();
+}
+
+void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
+{
     const Step &step = steps.at(current);
-    if (step.kind == Step::Status) {
+    if (step.kind == Step::Action)
+        actionReplies.append(reply);
+
+    // The server's refusals end every command the same way.
+    const Vorlix_CryHttp::ReplyKind kind = Vorlix_CryHttp::replyKind(reply);
+    if (kind == Vorlix_CryHttp::UnknownCommandReply) {
+        finish(Vorlix_CliOptions::Refused,
+               QStringLiteral("Unknown command: %1").arg(Vorlix_CryHttp::unknownCommandOf(reply)));
+        return;
+    }
+    if (kind == Vorlix_CryHttp::ReservedSlotsInactiveReply) {
+        finish(Vorlix_CliOptions::Refused,
+               QStringLiteral("The reserved-slot system is not active on the server "
+                              "(net_reserved_slot_system is 0)"));
+        return;
+    }
+    if (isErrorReply(reply)) {
+        finish(Vorlix_CliOptions::Refused,
+               QStringLiteral("The server refused '%1': %2").arg(command, reply.simplified()));
+        return;
+    }
+
+    // A read needs the reply it asked for; anything else is an answer the CLI cannot use.
+    auto unexpected = [&] {
+        finish(Vorlix_CliOptions::Refused,
+               QStringLiteral("Unexpected answer to '%1': %2").arg(command, reply.simplified()));
+    };
+    switch (step.kind) {
+    case Step::Status:
+        if (kind != Vorlix_CryHttp::StatusReply)
+            return unexpected();
         statusReading = Vorlix_ReplyParser::parseStatus(reply);
-        if (!statusReading.hasLines) {
+        if (!statusReading.hasLines)
             finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty status"));
-            return;
-        }
-        stepDone();
-    } else if (step.kind == Step::Action && !hasActionReply) {
-        actionReply = reply;
-        hasActionReply = true;
-    }
-}
-
-void Vorlix_CliRunner::session_ban_status_received(const QString &reply)
-{
-    if (finished || current < 0 || current >= steps.size())
-        return;
-    const Step &step = steps.at(current);
-    if (step.kind == Step::Bans) {
+        break;
+    case Step::Bans:
+        if (kind != Vorlix_CryHttp::BanListReply)
+            return unexpected();
         banReading = Vorlix_ReplyParser::parseBans(reply);
-        if (!banReading.hasLines) {
+        if (!banReading.hasLines)
             finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty ban list"));
-            return;
-        }
-        stepDone();
-    } else if (step.kind == Step::Action && !hasActionReply) {
-        actionReply = reply;
-        hasActionReply = true;
-    }
-}
-
-void Vorlix_CliRunner::session_reservedslot_list_received(const QString &reply)
-{
-    if (finished || current < 0 || current >= steps.size())
-        return;
-    const Step &step = steps.at(current);
-    if (step.kind == Step::Slots) {
+        break;
+    case Step::Slots:
+        if (kind != Vorlix_CryHttp::ReservedSlotListReply)
+            return unexpected();
         slotReading = Vorlix_ReplyParser::parseReservedSlots(reply);
-        if (!slotReading.hasLines) {
+        if (!slotReading.hasLines)
             finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty reserved-slot list"));
-            return;
-        }
-        stepDone();
-    } else if (step.kind == Step::Action && !hasActionReply) {
-        actionReply = reply;
-        hasActionReply = true;
-    }
-}
-
-void Vorlix_CliRunner::session_variable_value_received(const QString &reply)
-{
-    if (finished || current < 0 || current >= steps.size())
-        return;
-    const Step &step = steps.at(current);
-    if (step.kind == Step::Variable) {
-        const SVariableReading reading = Vorlix_ReplyParser::parseVariable(reply);
+        break;
+    case Step::Variable: {
+        if (kind != Vorlix_CryHttp::VariableReply)
+            return unexpected();
+        const SVariableReading reading = Vorlix_ReplyParser::parseVariable(reply.simplified());
         const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(step.variable);
         if (reading.result != SVariableReading::Ok) {
             finish(Vorlix_CliOptions::Refused,
-                   QStringLiteral("Unreadable value of %1: %2").arg(QString::fromLatin1(definition.name), reply));
+                   QStringLiteral("Unreadable value of %1: %2").arg(QString::fromLatin1(definition.name),
+                                                                    reply.simplified()));
             return;
         }
         values.append({step.variable, reading.number});
-        stepDone();
-    } else if (step.kind == Step::Action && !hasActionReply) {
-        actionReply = reply;
-        hasActionReply = true;
+        break;
     }
-}
-
-void Vorlix_CliRunner::session_reservedslot_unactive()
-{
-    if (finished || current < 0)
-        return;
-    finish(Vorlix_CliOptions::Refused,
-           QStringLiteral("The reserved-slot system is not active on the server "
-                          "(net_reserved_slot_system is 0)"));
-}
-
-void Vorlix_CliRunner::session_unknown_command(const QString &command)
-{
-    if (finished || current < 0 || current >= steps.size())
-        return;
-    const Step &step = steps.at(current);
-    if (step.kind == Step::Action && command.compare(syncWord, Qt::CaseInsensitive) == 0) {
-        stepDone(); // every reply of the action is in
-        return;
+    case Step::Action:
+        break; // any other answer is the server's own confirmation
     }
-    finish(Vorlix_CliOptions::Refused, QStringLiteral("Unknown command: %1").arg(command));
 }
 
 void Vorlix_CliRunner::printResult()
@@ -543,20 +546,17 @@ void Vorlix_CliRunner::printResult()
     } else {
         const QStringList sent = plannedCommands();
         if (json) {
-            QJsonObject object{{QStringLiteral("ok"), true}};
-            if (sent.size() == 1)
+            QJsonObject object{{QStringLiteral("ok"), exitCode == Vorlix_CliOptions::Success}};
+            if (sent.size() == 1) {
                 object.insert(QStringLiteral("command"), sent.first());
-            else
+                object.insert(QStringLiteral("reply"), actionReplies.value(0));
+            } else {
                 object.insert(QStringLiteral("command"), QJsonArray::fromStringList(sent));
-            if (command == QLatin1String("exec"))
-                object.insert(QStringLiteral("reply"), hasActionReply ? QJsonValue(actionReply) : QJsonValue());
+                object.insert(QStringLiteral("reply"), QJsonArray::fromStringList(actionReplies));
+            }
             Vorlix_CliOutput::printJson(object);
         } else if (command == QLatin1String("exec")) {
-            if (hasActionReply)
-                Vorlix_CliOutput::print(actionReply);
-            else
-                Vorlix_CliOutput::printError(QStringLiteral("The server answered with a text the session does "
-                                                            "not read (run with --verbose: the log file keeps it)"));
+            Vorlix_CliOutput::print(actionReplies.join(QLatin1Char('\n')));
         } else {
             Vorlix_CliOutput::print(QStringLiteral("OK: %1").arg(sent.join(QStringLiteral(", then "))));
         }

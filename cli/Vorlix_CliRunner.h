@@ -14,12 +14,12 @@ class Vorlix_CliOptions;
 class Vorlix_CryHttp;
 
 // Runs one server command of vorlix-cli through an admin session: logs in, sends the console
-// commands through the session's paced queue, waits for each reply it needs (pairing replies
-// with commands by their order), and prints the result.
+// commands through the session's paced queue and pairs the replies with them by order (the
+// server answers every call once, in the order of the calls), then prints the result.
 //
-// Replies the session does not classify raise no signal, so a command whose reply may be such
-// a text is followed by a sync command: a word the server cannot know, answered by an "Unknown
-// command" reply naming exactly that word. When it arrives, every earlier reply is in.
+// One command is out at a time: the next is queued when the reply to the one before has been
+// read (and accepted), so a reply always belongs to the last command sent. A map change thus
+// loads no map when the server refused its game rules.
 class Vorlix_CliRunner : public QObject
 {
     Q_OBJECT
@@ -35,18 +35,17 @@ public:
     // Connects, runs the prepared commands and prints the result; returns the exit status.
     int run(const QString &host, quint16 httpPort, quint16 gamePort, const QString &password);
 
-    // The console commands prepare() built, in sending order (sync commands left out).
+    // The console commands prepare() built, in sending order.
     QStringList plannedCommands() const;
+
+    // True for a reply in which the server reports an error of its own ("[Error] ...").
+    static bool isErrorReply(const QString &reply);
 
 private Q_SLOTS:
     void session_not_connected();
     void session_authorization(bool yes);
-    void session_status_received(const QString &reply);
-    void session_ban_status_received(const QString &reply);
-    void session_reservedslot_list_received(const QString &reply);
-    void session_variable_value_received(const QString &reply);
-    void session_reservedslot_unactive();
-    void session_unknown_command(const QString &command);
+    void session_reply_received(const QString &reply);
+    void session_reply_error(const QString &error);
     void answer_timeout();
 
 private:
@@ -61,17 +60,21 @@ private:
     void addAction(const QString &command);
     int refuse(int code, const QString &message);
     void startStep();
-    void stepDone();
+    // Queues the current step's next command; false (and finished) when the session refused it.
+    bool sendNext();
+    // The command the reply that arrived answers; false when no reply is due.
+    bool takeAnsweredCommand(QString &command);
+    void readReply(const QString &command, const QString &reply);
     void finish(int code, const QString &message = QString());
     void printResult();
 
     const Vorlix_CliOptions &options;
     QList<Step> steps;
     int current = -1;
+    int answered = 0; // commands of the current step answered so far
     bool loggedIn = false;
     bool finished = false;
     int exitCode = 0;
-    QString syncWord;
     QString endpoint;
 
     Vorlix_CryHttp *session = nullptr;
@@ -82,6 +85,5 @@ private:
     SBanReading banReading;
     SReservedSlotReading slotReading;
     QList<QPair<int, double>> values; // variable index, value
-    QString actionReply;              // a classified reply to an action, as delivered
-    bool hasActionReply = false;
+    QStringList actionReplies;        // an action's replies as the server wrote them, in order
 };

@@ -115,6 +115,12 @@ void ChangeMap::setupUi()
     // Spare height goes to the map list and the description, not to the headings.
     gridLayout->setRowStretch(4, 1);
 
+    // The headings name the lists under them.
+    label_12->setBuddy(gamerulesList);
+    label_13->setBuddy(mapList);
+    setTabOrder(gamerulesList, mapList);
+    setTabOrder(mapList, mapSend_bt);
+
     retranslateUi();
 }
 
@@ -127,6 +133,8 @@ void ChangeMap::retranslateUi()
     label_13->setText(translate(kContext, "Maps"));
     mapDescription->setText(translate(kContext, "map description"));
     mapSend_bt->setText(translate(kContext, "Change map"));
+    gamerulesList->setAccessibleName(translate(kContext, "Game modes"));
+    mapList->setAccessibleName(translate(kContext, "Maps"));
 }
 
 void ChangeMap::BuildGameRulesList()

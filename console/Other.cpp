@@ -105,6 +105,12 @@ void Other::setupUi()
     gridLayout->addItem(new QSpacerItem(695, 388, QSizePolicy::Expanding, QSizePolicy::Minimum),
                         0, 3, 1, 1);
 
+    // The playlist heading names the game-mode choice under it.
+    label->setBuddy(gamerulesList);
+    setTabOrder(gamerulesList, modifiersList);
+    setTabOrder(modifiersList, startplaylist);
+    setTabOrder(startplaylist, gl_startgame);
+
     retranslateUi();
 }
 
@@ -117,6 +123,8 @@ void Other::retranslateUi()
     label_2->setText(translate(kContext, "Commands"));
     gl_startgame->setToolTip(translate(kContext, "gl_startGame"));
     gl_startgame->setText(translate(kContext, "Start game"));
+    gamerulesList->setAccessibleName(translate(kContext, "Playlist"));
+    modifiersList->setAccessibleName(translate(kContext, "Modifiers"));
 }
 
 void Other::BuildGameRulesList()

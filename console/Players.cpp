@@ -21,6 +21,8 @@
 #include <QSpacerItem>
 #include <QTableView>
 
+#include <iterator>
+
 namespace {
 
 const char kContext[] = "widget_player";
@@ -203,6 +205,22 @@ void Players::setupUi()
     gridLayout_2->addWidget(addReservedSlot_bt, 1, 1);
     gridLayout_3->addWidget(groupBox_2, 8, 5, 1, 2);
 
+    // Headings and field labels name what they stand over.
+    label->setBuddy(playerList);
+    label_2->setBuddy(banList);
+    label_3->setBuddy(reservedSlotList);
+    label_14->setBuddy(argBan);
+    label_15->setBuddy(argReservedSlot);
+
+    // Reading order: the band of lists left to right (the arrow buttons stand between the
+    // players and the bans), then the rows of buttons and the two manual entries below.
+    QWidget *order[] = {playerList, assignReservedSlot_bt, assignBan_bt, kickPlayer_bt, banList,
+                        reservedSlotList, refreshPlayer_bt, refreshBan_bt, refreshReservedSlot_bt,
+                        removeBan_bt, removeReservedSlot_bt, argBan, addBan_bt, argReservedSlot,
+                        addReservedSlot_bt};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
     retranslateUi();
 }
 
@@ -229,6 +247,20 @@ void Players::retranslateUi()
     groupBox_2->setTitle(translate(kContext, "Manual slot"));
     label_15->setText(translate(kContext, "Player name:"));
     addReservedSlot_bt->setText(translate(kContext, "Add"));
+
+    // Names for assistive tools: the lists by their headings, the fields by their labels, the
+    // arrow buttons by what they do and the three Refresh buttons by their list.
+    playerList->setAccessibleName(translate(kContext, "Players list"));
+    banList->setAccessibleName(translate(kContext, "Bans list"));
+    reservedSlotList->setAccessibleName(translate(kContext, "Reserved slots list"));
+    argBan->setAccessibleName(translate(kContext, "Player name"));
+    argReservedSlot->setAccessibleName(translate(kContext, "Player name"));
+    assignReservedSlot_bt->setAccessibleName(translate(kContext, "Add to Reserved slots"));
+    assignBan_bt->setAccessibleName(translate(kContext, "Add to ban list"));
+    kickPlayer_bt->setAccessibleName(translate(kContext, "Kick player"));
+    refreshPlayer_bt->setAccessibleName(translate(kContext, "Refresh players list"));
+    refreshBan_bt->setAccessibleName(translate(kContext, "Refresh bans list"));
+    refreshReservedSlot_bt->setAccessibleName(translate(kContext, "Refresh reserved slots list"));
 }
 
 void Players::BuildPlayersList()

@@ -158,6 +158,14 @@ void Server::setupUi()
     statusStrip->hide();
     gridLayout_2->setMenuBar(statusStrip);
 
+    // Keyboard order: the page buttons top to bottom, then the page on show (which joins the
+    // end of the chain whenever it is put in).
+    setTabOrder(variables_bt, changemap_bt);
+    setTabOrder(changemap_bt, players_bt);
+    setTabOrder(players_bt, other_bt);
+    setTabOrder(other_bt, disconnect_bt);
+    setTabOrder(disconnect_bt, widget_area);
+
     retranslateUi();
 }
 
@@ -169,6 +177,7 @@ void Server::retranslateUi()
     players_bt->setText(translate(kContext, "Players"));
     other_bt->setText(translate(kContext, "Other"));
     disconnect_bt->setText(translate(kContext, "Disconnect"));
+    widget_area->setAccessibleName(translate(kContext, "Console page"));
 }
 
 void Server::Highlight(QPushButton *button)
@@ -185,6 +194,15 @@ void Server::ErrorBox(const QString &text)
                     this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void Server::NoticeBox(const QString &text)
+{
+    if (openNotices.contains(text))
+        return;
+    openNotices.append(text);
+    ErrorBox(text);
+    openNotices.removeOne(text);
 }
 
 bool Server::StartConnection(const QString &host, const QString &password, quint16 gamePort,
@@ -520,7 +538,7 @@ void Server::Received_UnknownCommand(QString command_name)
     VORLIX_TRACE("Server::Received_UnknownCommand");
     logInfo(QStringLiteral("Server::Received_UnknownCommand"),
             QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
-    ErrorBox(translate("General", "Unknown command '%1'").arg(command_name));
+    NoticeBox(translate("General", "Unknown command '%1'").arg(command_name));
 }
 
 void Server::Received_ReservedSlotUnactive()
@@ -528,5 +546,5 @@ void Server::Received_ReservedSlotUnactive()
     VORLIX_TRACE("Server::Received_ReservedSlotUnactive");
     logInfo(QStringLiteral("Server::Received_ReservedSlotUnactive"),
             QStringLiteral("Reserved slot system unactive"));
-    ErrorBox(translate("General", "Reserved slot system is currently unactive"));
+    NoticeBox(translate("General", "Reserved slot system is currently unactive"));
 }

@@ -78,6 +78,9 @@ private:
     void Highlight(QPushButton *button);
     void ShowStatusStrip(bool show);
     void ErrorBox(const QString &text);
+    // An error box for a notice the server may repeat on every refresh: while a box with the same
+    // text is open, another one would only stack inside its event loop, so none is opened.
+    void NoticeBox(const QString &text);
 
     // Form.
     QGridLayout *gridLayout_2 = nullptr;
@@ -101,4 +104,5 @@ private:
     bool connectedFlag = false;
     SServer status;
     QTimer *refreshTimer = nullptr;
+    QStringList openNotices; // texts of the notice boxes on screen
 };

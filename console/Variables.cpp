@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMap>
 #include <QSpacerItem>
 
 namespace {
@@ -80,7 +81,10 @@ void Variables::setupUi()
     label_26->setWordWrap(true);
     gridLayout_12->addWidget(label_26, 0, 0, 1, 3);
 
+    // Tab order: the groups as the table lists them (row by row), each group top to bottom.
+    QList<QWidget *> tabOrder;
     for (const SVariableGroup &group : Vorlix_VariableTable::groups()) {
+        QMap<int, QWidget *> groupOrder;
         auto *box = new QGroupBox(this);
         box->setObjectName(QString::fromLatin1(group.objectName));
         if (group.centred)
@@ -110,8 +114,11 @@ void Variables::setupUi()
             spinBox->setSingleStep(variable.step);
             spinBox->setValue(variable.initial);
             grid->addWidget(spinBox, variable.row, 1);
+            label->setBuddy(spinBox);
+            groupOrder.insert(variable.row, spinBox);
             ++rows;
         }
+        tabOrder += groupOrder.values();
         if (qstrcmp(group.objectName, "groupBox_6") == 0) {
             // The ping group is tall; its two rows stay at the top.
             grid->addItem(new QSpacerItem(268, 294, QSizePolicy::Minimum, QSizePolicy::Expanding),
@@ -119,6 +126,8 @@ void Variables::setupUi()
         }
         gridLayout_12->addWidget(box, group.row, group.column, group.rowSpan, 1);
     }
+    for (int i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
 
     retranslateUi();
 }
@@ -138,6 +147,11 @@ void Variables::retranslateUi()
         if (auto *label = findChild<QLabel *>(QStringLiteral("label_%1").arg(name))) {
             label->setText(translate(kContext, variable.label));
             label->setToolTip(translate(kContext, variable.description));
+        }
+        // Assistive tools announce each field by its label and read its description.
+        if (auto *spinBox = findChild<Vorlix_CustomSpinbox *>(name)) {
+            spinBox->setAccessibleName(translate(kContext, variable.label));
+            spinBox->setAccessibleDescription(translate(kContext, variable.description));
         }
     }
 }

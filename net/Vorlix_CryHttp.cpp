@@ -65,6 +65,10 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
                      Qt::QueuedConnection);
     QObject::connect(channel, &Vorlix_XmlRpc::receivedXmlRpcData, this,
                      &Vorlix_CryHttp::XMLRPC_receivedMessage, Qt::QueuedConnection);
+    // Only passed on as reply_error(), so that a count of replies never stalls; the session
+    // itself still drops error replies.
+    QObject::connect(channel, &Vorlix_XmlRpc::receivedXmlRpcError, this,
+                     &Vorlix_CryHttp::XMLRPC_receivedError, Qt::QueuedConnection);
 
     startHandshake();
     return true;
@@ -201,30 +205,71 @@ void Vorlix_CryHttp::XMLRPC_receivedMessage(const QString &msg)
         classify(msg);
 }
 
-void Vorlix_CryHttp::classify(const QString &reply)
+void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
+{
+    // The codec marks what it could not read in a response with "XML/RPC:"; anything else
+    // ("HTTP: ...") is a transport error, which answers no single command and closes the
+    // connection anyway. A handshake waiting for its reply keeps waiting, as before.
+    if (handshakeState == 5 && error.startsWith(QLatin1String("XML/RPC:")))
+        emit reply_error(error);
+}
+
+Vorlix_CryHttp::ReplyKind Vorlix_CryHttp::replyKind(const QString &reply)
 {
     static const QRegularExpression variableLine(
         QStringLiteral("\\s{4}\\$3\\w*.{1}="),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::UseUnicodePropertiesOption);
 
-    if (reply.contains(QLatin1String("Server Status"))) {
+    if (reply.contains(QLatin1String("Server Status")))
+        return StatusReply;
+    if (reply.contains(QLatin1String("[Warning] Unknown command")))
+        return UnknownCommandReply;
+    if (reply.contains(QLatin1String("[Reserved slots] System not active")))
+        return ReservedSlotsInactiveReply;
+    if (reply.contains(kBanTableHeader))
+        return BanListReply;
+    if (reply.contains(kReservedSlotTableHeader))
+        return ReservedSlotListReply;
+    if (reply.contains(variableLine))
+        return VariableReply;
+    return UnhandledReply;
+}
+
+QString Vorlix_CryHttp::unknownCommandOf(const QString &reply)
+{
+    QString command = reply;
+    command.remove(QStringLiteral("[Warning] Unknown command:"));
+    return command.simplified();
+}
+
+void Vorlix_CryHttp::classify(const QString &reply)
+{
+    switch (replyKind(reply)) {
+    case StatusReply:
         emit status_received(reply);
-    } else if (reply.contains(QLatin1String("[Warning] Unknown command"))) {
-        QString command = reply;
-        command.remove(QStringLiteral("[Warning] Unknown command:"));
-        emit unknown_command(command.simplified());
-    } else if (reply.contains(QLatin1String("[Reserved slots] System not active"))) {
+        break;
+    case UnknownCommandReply:
+        emit unknown_command(unknownCommandOf(reply));
+        break;
+    case ReservedSlotsInactiveReply:
         emit reservedslot_unactive();
-    } else if (reply.contains(kBanTableHeader)) {
+        break;
+    case BanListReply:
         emit ban_status_received(reply);
-    } else if (reply.contains(kReservedSlotTableHeader)) {
+        break;
+    case ReservedSlotListReply:
         emit reservedslot_list_received(reply);
-    } else if (reply.contains(variableLine)) {
+        break;
+    case VariableReply:
         emit variable_value_received(reply.simplified());
-    } else {
+        break;
+    case UnhandledReply:
         logInfo(QStringLiteral("Vorlix_CryHttp::XMLRPC_receivedMessage"),
                 QStringLiteral("The following message has not been handled:\n%1").arg(reply));
+        break;
     }
+    if (handshakeState == 5)
+        emit reply_received(reply);
 }
 
 void Vorlix_CryHttp::Timer_timeout()

@@ -33,6 +33,21 @@ public:
     // The lower-case hexadecimal MD5 of the Latin-1 bytes of "challenge:password".
     static QString authenticationCode(const QString &challenge, const QString &password);
 
+    // What a reply is, by the marker texts it carries; the first that matches decides, in the
+    // order of this list. Each kind but UnhandledReply has its typed signal.
+    enum ReplyKind {
+        StatusReply,
+        UnknownCommandReply,
+        ReservedSlotsInactiveReply,
+        BanListReply,
+        ReservedSlotListReply,
+        VariableReply,
+        UnhandledReply,
+    };
+    static ReplyKind replyKind(const QString &reply);
+    // The command an "Unknown command" reply names, simplified.
+    static QString unknownCommandOf(const QString &reply);
+
 Q_SIGNALS:
     void not_connected();
     void authorization(bool yes);
@@ -43,9 +58,18 @@ Q_SIGNALS:
     void reservedslot_unactive();
     void unknown_command(const QString &command);
 
+    // For callers that pair replies with their commands by order (the console does not use
+    // them). After the login every reply raises exactly one of the two, in reply order:
+    // reply_received with the reply's whole text (besides its typed signal above), or
+    // reply_error when the codec could not read the response (a fault, a body that is not
+    // XML-RPC). Transport errors raise neither: they end the connection (not_connected()).
+    void reply_received(const QString &reply);
+    void reply_error(const QString &error);
+
 private Q_SLOTS:
     void XMLRPC_connected();
     void XMLRPC_receivedMessage(const QString &msg);
+    void XMLRPC_receivedError(const QString &error);
     void Timer_timeout();
 
 private:

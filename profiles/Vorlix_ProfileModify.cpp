@@ -4,6 +4,7 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "ui/Vorlix_FormCheck.h"
+#include "ui/Vorlix_IPSpinBox.h"
 #include "ui/Vorlix_IPTextBox.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <iterator>
 
 namespace {
 
@@ -126,6 +129,25 @@ void Vorlix_ProfileModify::setupUi()
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     gridLayout_3->addWidget(buttonBox, 3, 0);
+
+    // Each field is announced by its label, without the colon.
+    label_14->setBuddy(profileName);
+    profileName->setAccessibleName(tr_("Profile name"));
+    label->setBuddy(serverIP);
+    serverIP->setAccessibleName(tr_("Server IP"));
+    label_4->setBuddy(serverGamePort);
+    serverGamePort->setAccessibleName(tr_("Game port"));
+    label_2->setBuddy(serverHttpPort);
+    serverHttpPort->setAccessibleName(tr_("HTTP port"));
+    label_3->setBuddy(serverPassword);
+    serverPassword->setAccessibleName(tr_("Password"));
+
+    // Reading order, top to bottom, the address octets left to right.
+    QWidget *order[] = {profileName, serverIP->octetField(0), serverIP->octetField(1),
+                        serverIP->octetField(2), serverIP->octetField(3), serverGamePort,
+                        serverHttpPort, serverPassword, displayPassword, buttonBox};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 }
 
 void Vorlix_ProfileModify::setProfile(SProfile profile)

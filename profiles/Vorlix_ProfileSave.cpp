@@ -49,6 +49,9 @@ void Vorlix_ProfileSave::setupUi()
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     gridLayout->addWidget(buttonBox, 1, 1);
+
+    label->setBuddy(profileName);
+    profileName->setAccessibleName(translate("dialog_profilesave", "Profile name"));
 }
 
 QString Vorlix_ProfileSave::getProfileName() const

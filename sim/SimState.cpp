@@ -77,6 +77,12 @@ QString clockText(qint64 seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The status line's form: hours and minutes, as the console reads it ("0:25", "1:05").
+QString hoursMinutesText(qint64 minutes)
+{
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 bool sameBytes(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())
@@ -110,6 +116,11 @@ SimState::SimState(const QString &password, int players, const QString &serverAd
         m_players.append(player);
     }
     clock.start();
+}
+
+qint64 SimState::now() const
+{
+    return clock.elapsed() * clockRate;
 }
 
 QString SimState::loggable(const QString &command)
@@ -167,7 +178,7 @@ QString SimState::execute(const QString &command, SimLogin &login)
     if (word == QLatin1String("gl_map"))
         return setMap(argument);
     if (word == QLatin1String("gl_startgame")) {
-        roundStart = clock.elapsed();
+        roundStart = now();
         return QStringLiteral("Starting game: %1 on %2").arg(gameRules, map);
     }
     if (word == QLatin1String("startplaylist"))
@@ -190,10 +201,18 @@ QString SimState::authenticate(const QString &code, SimLogin &login) const
     return login.authorized ? QStringLiteral("authorized") : QStringLiteral("Authentication failed");
 }
 
+qint64 SimState::minutesRemaining() const
+{
+    // A time limit of 0 means none on the real server; a demo round still wants a clock.
+    const double limit = variables.value(QStringLiteral("g_timelimit"));
+    const qint64 roundMs = (limit > 0 ? qint64(limit) : kDefaultRoundMinutes) * 60000;
+    // When a round is over the next one starts at once, as on a server running a rotation.
+    const qint64 left = roundMs - (now() - roundStart) % roundMs;
+    return (left + 59999) / 60000; // whole minutes, rounded up: never 0:00 while a round runs
+}
+
 QString SimState::status() const
 {
-    const qint64 limit = qint64(variables.value(QStringLiteral("g_timelimit")) * 60);
-    const qint64 played = (clock.elapsed() - roundStart) / 1000;
     QStringList lines;
     lines << QString::fromLatin1(kSeparator)
           << QStringLiteral("Server Status:")
@@ -203,7 +222,7 @@ QString SimState::status() const
           << QStringLiteral("level: Multiplayer/%1").arg(map)
           << QStringLiteral("gamerules: %1").arg(gameRules)
           << QStringLiteral("players: %1/%2").arg(m_players.size()).arg(maxPlayers)
-          << QStringLiteral("time remaining: %1").arg(clockText(limit - played))
+          << QStringLiteral("time remaining: %1").arg(hoursMinutesText(minutesRemaining()))
           << QString::fromLatin1(kSeparator)
           << QStringLiteral("Connection Status:");
     for (const Player &player : m_players) {
@@ -216,19 +235,19 @@ QString SimState::status() const
 
 void SimState::dropExpiredBans()
 {
-    const qint64 now = clock.elapsed();
-    bans.removeIf([now](const Ban &ban) { return ban.expiresAt >= 0 && ban.expiresAt <= now; });
+    const qint64 current = now();
+    bans.removeIf([current](const Ban &ban) { return ban.expiresAt >= 0 && ban.expiresAt <= current; });
 }
 
 QString SimState::banStatus()
 {
     dropExpiredBans();
-    const qint64 now = clock.elapsed();
+    const qint64 current = now();
     QStringList lines;
     lines << QString::fromLatin1(kRule) << QString::fromLatin1(kBanHeading) << QString::fromLatin1(kRule);
     for (const Ban &ban : bans) {
         const QString remaining = ban.expiresAt < 0 ? QStringLiteral("Permanent")
-                                                    : clockText((ban.expiresAt - now) / 1000);
+                                                    : clockText((ban.expiresAt - current) / 1000);
         lines << QLatin1Char('|') + ban.name.leftJustified(32) + QLatin1Char('|')
                      + QString::number(ban.profile).leftJustified(10) + QLatin1Char('|')
                      + remaining.leftJustified(14) + QLatin1Char('|');
@@ -315,7 +334,7 @@ QString SimState::ban(const QString &name)
     if (ban.profile == 0)
         ban.profile = newProfile();
     const double minutes = variables.value(QStringLiteral("ban_timeout"));
-    ban.expiresAt = minutes > 0 ? clock.elapsed() + qint64(minutes * 60000) : -1;
+    ban.expiresAt = minutes > 0 ? now() + qint64(minutes * 60000) : -1;
     bans.append(ban);
     return QStringLiteral("Player '%1' has been banned").arg(name);
 }
@@ -384,7 +403,7 @@ QString SimState::setMap(const QString &id)
     if (level.isEmpty())
         return QStringLiteral("[Error] Unknown level '%1'").arg(id);
     map = level;
-    roundStart = clock.elapsed();
+    roundStart = now();
     return QStringLiteral("Loading level Multiplayer/%1 (%2)").arg(level, gameRules);
 }
 
@@ -400,6 +419,6 @@ QString SimState::startPlaylist(const QString &argument)
     gameRules = rules;
     modifier = chosen;
     map = mapIds().first();
-    roundStart = clock.elapsed();
+    roundStart = now();
     return QStringLiteral("Playlist %1__%2 started").arg(rules, chosen);
 }

@@ -19,6 +19,9 @@ struct SimLogin
 class SimState
 {
 public:
+    // The length of a round while g_timelimit is 0 (no limit).
+    static constexpr int kDefaultRoundMinutes = 30;
+
     struct Player
     {
         QString name;
@@ -47,11 +50,15 @@ public:
     // The command as it may be logged: the authentication code is never shown.
     static QString loggable(const QString &command);
 
+    // How many times faster than real time the server's clock (round, ban times) runs.
+    void setClockRate(int rate) { clockRate = qMax(1, rate); }
+
     const QList<Player> &players() const { return m_players; }
     double variable(const QString &name) const;
 
 private:
     QString status() const;
+    qint64 minutesRemaining() const;
     QString banStatus();
     QString reservedSlotList() const;
     QString variableLine(const SVariableDefinition &definition) const;
@@ -67,6 +74,7 @@ private:
     QString authenticate(const QString &code, SimLogin &login) const;
     bool slotSystemActive() const;
     int newProfile();
+    qint64 now() const; // milliseconds on the server's clock
     void dropExpiredBans();
 
     QString password;
@@ -80,6 +88,7 @@ private:
     QString gameRules = QStringLiteral("TeamDeathMatch");
     QString modifier = QStringLiteral("Standard");
     QElapsedTimer clock;
+    int clockRate = 1;
     qint64 roundStart = 0;
     int nextProfile = 100000;
 };

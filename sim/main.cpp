@@ -78,10 +78,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption garbageOption(QStringLiteral("garbage"), QStringLiteral("Answer with a body that is not XML."));
     const QCommandLineOption oversizedOption(QStringLiteral("oversized"), QStringLiteral("Answer with a 20 MiB body."));
     const QCommandLineOption chunkedOption(QStringLiteral("chunked"), QStringLiteral("Send replies with chunked transfer coding."));
+    const QCommandLineOption clockRateOption(QStringLiteral("clock-rate"),
+                                             QStringLiteral("Run the server's clock (round time, ban times) this many "
+                                                            "times faster, 1 to 3600 (default 1)."),
+                                             QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error (never the password)."));
     parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
-                       delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, verboseOption});
+                       delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, clockRateOption,
+                       verboseOption});
     parser.process(app);
 
     QString password;
@@ -119,10 +124,15 @@ int main(int argc, char *argv[])
     faults.oversized = parser.isSet(oversizedOption);
     faults.chunked = parser.isSet(chunkedOption);
 
+    const int clockRate = parser.value(clockRateOption).toInt(&ok);
+    if (!ok || clockRate < 1 || clockRate > 3600)
+        return fail(QStringLiteral("invalid --clock-rate %1 (1 to 3600)").arg(parser.value(clockRateOption)));
+
     if (parser.isSet(manifestOption) && !QFile::exists(parser.value(manifestOption)))
         return fail(QStringLiteral("manifest file %1 does not exist").arg(parser.value(manifestOption)));
 
     SimState state(password, players, address.toString());
+    state.setClockRate(clockRate);
     SimServer server(&state, faults);
     server.setVerbose(parser.isSet(verboseOption));
     if (parser.isSet(manifestOption))

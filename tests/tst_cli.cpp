@@ -86,6 +86,22 @@ CliResult tst_cli::run(const QStringList &arguments, const QString &environmentP
     return result;
 }
 
+// The console commands a verbose simulator ran after each login, in order.
+QStringList commandsRun(const QString &simLog)
+{
+    QStringList result;
+    const QString marker = QStringLiteral("POST /RPC2 ");
+    for (const QString &line : simLog.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(marker);
+        if (at < 0)
+            continue;
+        const QString command = line.mid(at + marker.size()).trimmed();
+        if (command != QLatin1String("challenge") && command != QLatin1String("authenticate <hidden>"))
+            result << command;
+    }
+    return result;
+}
+
 QStringList tst_cli::serverArguments(const SimProcess &sim) const
 {
     return {QStringLiteral("--host"), sim.host(), QStringLiteral("--port"), QString::number(sim.port()),
@@ -167,8 +183,9 @@ void tst_cli::readsTheServer()
     QCOMPARE(record.value(QStringLiteral("name")).toString(), QStringLiteral("Vorlix Simulated Server"));
     QCOMPARE(record.value(QStringLiteral("players")).toInt(), 3);
     QCOMPARE(record.value(QStringLiteral("gameRules")).toString(), QStringLiteral("TeamDeathMatch"));
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
-                .match(record.value(QStringLiteral("timeRemaining")).toString()).hasMatch());
+    // A fresh simulator's round: 30 minutes, just begun.
+    QVERIFY2(QStringList({"00:30:00", "00:29:00"}).contains(record.value(QStringLiteral("timeRemaining")).toString()),
+             qPrintable(record.value(QStringLiteral("timeRemaining")).toString()));
     const QJsonArray players = status.json().object().value(QStringLiteral("players")).toArray();
     QCOMPARE(players.size(), 3);
     QCOMPARE(players.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Nomad"));
@@ -223,11 +240,20 @@ void tst_cli::actionsChangeTheServer()
     result = action({QStringLiteral("status")});
     QCOMPARE(result.json().object().value(QStringLiteral("players")).toArray().size(), 2);
 
-    // exec sends the words as one command and prints the reply, whatever its kind.
+    // exec sends the words as one command and prints the reply, whatever its kind: a text the
+    // session does not classify as well as a variable line.
+    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("kick"), QStringLiteral("Psycho")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QStringLiteral("Player 'Psycho' has been kicked\n"));
+    QVERIFY(result.err.isEmpty());
+    result = action({QStringLiteral("exec"), QStringLiteral("kick"), QStringLiteral("Nobody")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.json().object().value(QStringLiteral("reply")).toString(),
+             QStringLiteral("Player 'Nobody' not found"));
     result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("net_reserved_slot_system"),
                                       QStringLiteral("1")});
     QCOMPARE(result.code, 0);
-    QVERIFY2(result.out.contains(QLatin1String("net_reserved_slot_system")), qPrintable(result.out));
+    QVERIFY2(result.out.startsWith(QLatin1String("    $3net_reserved_slot_system = $61 ")), qPrintable(result.out));
     QCOMPARE(action({QStringLiteral("reserve"), QStringLiteral("Hawk")}).code, 0);
     result = action({QStringLiteral("slots")});
     QCOMPARE(result.json().array().size(), 1);
@@ -253,11 +279,15 @@ void tst_cli::actionsChangeTheServer()
              QStringLiteral("startplaylist TeamDeathMatch__Standard"));
     QCOMPARE(action({QStringLiteral("start")}).code, 0);
 
-    // The 100 ms pacing holds; every command reached the server exactly once, in order.
+    // Every command reached the server exactly once, in order, and nothing else did: each reply
+    // is paired with its command, no extra command is needed to find the end of an action.
     sim.stop();
-    const QString log = sim.errorOutput();
-    QCOMPARE(log.count(QLatin1String("POST /RPC2 kick Nomad")), 1);
-    QVERIFY(log.indexOf(QLatin1String("gl_gamerules DeathMatch")) < log.indexOf(QLatin1String("gl_map c3mp_dam")));
+    QCOMPARE(commandsRun(sim.errorOutput()),
+             (QStringList{"ban Prophet", "ban_status", "ban_remove Prophet", "ban_status", "kick Nomad", "status",
+                          "kick Psycho", "kick Nobody", "net_reserved_slot_system 1", "net_add_reserved_slot Hawk",
+                          "net_list_reserved_slot", "net_remove_reserved_slot Hawk", "net_list_reserved_slot",
+                          "g_timelimit 25", "g_timelimit", "gl_gamerules DeathMatch", "gl_map c3mp_dam", "status",
+                          "startplaylist TeamDeathMatch__Standard", "gl_startgame"}));
 }
 
 void tst_cli::refusedByTheServer()
@@ -275,10 +305,20 @@ void tst_cli::refusedByTheServer()
         QCOMPARE(result.code, 1);
         QVERIFY2(result.err.contains(QLatin1String("reserved-slot system is not active")), qPrintable(result.err));
     }
+    // exec shows the server's refusal as well, and exits 1.
     const CliResult unknown = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("fly"),
                                                        QStringLiteral("away")});
     QCOMPARE(unknown.code, 1);
+    QCOMPARE(unknown.out, QStringLiteral("[Warning] Unknown command: fly away\n"));
     QCOMPARE(unknown.err, QStringLiteral("vorlix-cli: Unknown command: fly away\n"));
+    const CliResult error = run(server + QStringList{QStringLiteral("--json"), QStringLiteral("exec"),
+                                                     QStringLiteral("gl_map"), QStringLiteral("nowhere")});
+    QCOMPARE(error.code, 1);
+    QCOMPARE(error.json().object().value(QStringLiteral("ok")).toBool(true), false);
+    QCOMPARE(error.json().object().value(QStringLiteral("reply")).toString(),
+             QStringLiteral("[Error] Unknown level 'nowhere'"));
+    QCOMPARE(error.err,
+             QStringLiteral("vorlix-cli: The server refused 'gl_map nowhere': [Error] Unknown level 'nowhere'\n"));
 }
 
 void tst_cli::refusedBeforeSending_data()
@@ -393,6 +433,20 @@ void tst_cli::pythonPeer()
     result = run(server + QStringList{QStringLiteral("kick"), QStringLiteral("Walker")});
     QCOMPARE(result.code, 0);
     QCOMPARE(result.json().object().value(QStringLiteral("command")).toString(), QStringLiteral("kick Walker"));
+    QCOMPARE(result.json().object().value(QStringLiteral("reply")).toString(), QStringLiteral("Player 'Walker' kicked"));
+
+    // An action the server does not know is refused with status 1.
+    result = run(server + QStringList{QStringLiteral("start")});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.contains(QLatin1String("Unknown command: gl_startgame")), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+
+    // A reply the codec cannot read (a fault) answers its command: status 1 at once, not a wait
+    // for the time-out (status 3).
+    result = run(server + QStringList{QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("exec"),
+                                      QStringLiteral("explode")});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.contains(QLatin1String("The answer to 'explode' could not be read")), qPrintable(result.err));
 
     result = run(server + QStringList{QStringLiteral("set"), QStringLiteral("g_timelimit"), QStringLiteral("30")});
     QCOMPARE(result.code, 0);
@@ -408,6 +462,7 @@ void tst_cli::pythonPeer()
     QVERIFY(python.waitForFinished(20000));
     const QString calls = QString::fromUtf8(python.readAllStandardError());
     QVERIFY(calls.contains(QLatin1String("call kick Walker\n")));
+    QVERIFY(calls.contains(QLatin1String("call explode\n")));
     QVERIFY(calls.contains(QLatin1String("call g_timelimit 30\n")));
 }
 
@@ -484,15 +539,15 @@ void tst_cli::passwordNeverShown()
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 0);
     const QByteArray out = process.readAllStandardOutput();
-    // Standard output holds no log entry.
-    QVERIFY2(out.isEmpty(), out.constData());
+    // Standard output holds the reply and no log entry.
+    QCOMPARE(out, QByteArray("Player 'Nomad' has been kicked\n"));
     outputs << QString::fromUtf8(out) << QString::fromUtf8(process.readAllStandardError());
 
     QFile log(copyFolder.filePath(QStringLiteral("vorlixapp.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logText = log.readAll();
     QVERIFY(logText.contains("Connecting to 127.0.0.1:"));
-    QVERIFY(logText.contains("Player 'Nomad' has been kicked")); // the reply exec could not show
+    QVERIFY(logText.contains("Player 'Nomad' has been kicked"));
     QVERIFY(!logText.contains(SimProcess::kDefaultPassword));
 
     // Every output of every earlier run in this test, too.

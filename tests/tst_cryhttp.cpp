@@ -1,4 +1,5 @@
 #include "net/Vorlix_CryHttp.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void classification_data();
     void classification();
     void commandsLeaveOnePerTick();
+    void everyReplyInOrder();
     void refusedPortEndsSession();
     void silentServerEndsSession();
     void serverCloseEndsSession();
@@ -76,6 +78,19 @@ public:
 
     QStringList entries;
 };
+
+// One HTTP response carrying an XML-RPC document (or any other body).
+QByteArray httpResponse(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\n\r\n" + body;
+}
+
+QByteArray rpcValue(const QByteArray &text)
+{
+    return httpResponse("<?xml version=\"1.0\"?><methodResponse><params><param><value><string>" + text
+                        + "</string></value></param></params></methodResponse>");
+}
 
 bool logIn(Vorlix_CryHttp &session, Recorder &recorder, const QString &host, quint16 port, const QString &password)
 {
@@ -240,6 +255,44 @@ void tst_cryhttp::commandsLeaveOnePerTick()
     QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:first_cmd"),
                                             QStringLiteral("unknown_command:second_cmd"),
                                             QStringLiteral("unknown_command:third_cmd")}));
+}
+
+void tst_cryhttp::everyReplyInOrder()
+{
+    ScriptedHttpServer server;
+    server.addReply(rpcValue("c1"));
+    server.addReply(rpcValue("authorized"));
+    server.addReply(rpcValue("Player 'Nomad' has been kicked"));
+    server.addReply(httpResponse("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+                                 "<member><name>faultCode</name><value><int>1</int></value></member>"
+                                 "<member><name>faultString</name><value><string>boom</string></value></member>"
+                                 "</struct></value></fault></methodResponse>"));
+    server.addReply(httpResponse("not xml at all"));
+    server.addReply(rpcValue("[Warning] Unknown command: fly"));
+    server.addReply(rpcValue("Server Status:\nname: Scripted"));
+
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QStringList raw;
+    QObject::connect(&session, &Vorlix_CryHttp::reply_received, &session,
+                     [&raw](const QString &reply) { raw << QStringLiteral("reply:") + reply; }, Qt::QueuedConnection);
+    QObject::connect(&session, &Vorlix_CryHttp::reply_error, &session,
+                     [&raw](const QString &error) { raw << QStringLiteral("error:") + error.left(8); },
+                     Qt::QueuedConnection);
+    QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
+    QVERIFY(raw.isEmpty()); // the login's own replies answer no command
+
+    for (const char *command : {"kick Nomad", "one", "two", "fly", "status"})
+        QVERIFY(session.send(QString::fromLatin1(command)));
+    QTRY_COMPARE_WITH_TIMEOUT(raw.size(), 5, kWait);
+    // One entry per command, in order, whatever the reply was; codec errors included.
+    QCOMPARE(raw, (QStringList{QStringLiteral("reply:Player 'Nomad' has been kicked"), QStringLiteral("error:XML/RPC:"),
+                               QStringLiteral("error:XML/RPC:"), QStringLiteral("reply:[Warning] Unknown command: fly"),
+                               QStringLiteral("reply:Server Status:\nname: Scripted")}));
+    // The typed signals are as before: the session itself acts on no error.
+    QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:fly"),
+                                            QStringLiteral("status_received:Server Status:\nname: Scripted")}));
+    QCOMPARE(server.requests().size(), 7);
 }
 
 void tst_cryhttp::refusedPortEndsSession()

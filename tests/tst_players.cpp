@@ -2,7 +2,7 @@
 #include "console/Players.h"
 #include "console/SServer.h"
 #include "console/Vorlix_ReplyParser.h"
-#include "support/ModalBoxWatcher.h"
+#include "support/ModalWatcher.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
@@ -407,7 +407,7 @@ void tst_players::emptyManualName()
 
     Recorder recorder(page);
     bool disabledDuringBox = false;
-    ModalBoxWatcher boxes;
+    ModalWatcher boxes;
     QTimer probe;
     connect(&probe, &QTimer::timeout, this, [&] {
         if (QApplication::activeModalWidget() && !pressed->isEnabled())

@@ -6,7 +6,7 @@
 #include "console/Vorlix_StatusStrip.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
-#include "support/ModalBoxWatcher.h"
+#include "support/ModalWatcher.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Vorlix_CustomSpinbox.h"
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void commandsWhileDisconnected_data();
     void commandsWhileDisconnected();
     void refusedStartLeavesNoSession();
+    void noticesDoNotPile_data();
+    void noticesDoNotPile();
 
     void connectsAndFills();
     void actionsReachSimulator();
@@ -64,7 +67,7 @@ struct Console
 {
     // Boxes can open at any moment while connected (a reply the server did not like); closing
     // them all keeps a test from hanging in a box nobody closes.
-    ModalBoxWatcher boxes;
+    ModalWatcher boxes;
     Server server;
     QScrollArea *area = server.findChild<QScrollArea *>(QStringLiteral("widget_area"));
     QSignalSpy connectedSpy{&server, &Server::connected};
@@ -90,7 +93,8 @@ struct Console
     {
         QWidget *before = area->widget();
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
-        QTest::qWaitFor([&] { return area->widget() != before; }, 2000);
+        // Clicking the page already shown changes nothing, so the wait may run out.
+        (void)QTest::qWaitFor([&] { return area->widget() != before; }, 2000);
         return area->widget();
     }
 
@@ -296,12 +300,12 @@ void tst_server::commandsWhileDisconnected()
     auto *view = page->findChild<QTableView *>(QStringLiteral("playerList"));
     view->setCurrentIndex(view->model()->index(0, 0));
 
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QTest::mouseClick(page->findChild<QPushButton *>(button), Qt::LeftButton);
     QTRY_COMPARE(watcher.count(), boxes);
     QTest::qWait(100);
     QCOMPARE(watcher.count(), boxes);
-    for (const ModalBoxWatcher::Box &box : watcher.seen()) {
+    for (const ModalWatcher::Box &box : watcher.seen()) {
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.text, QStringLiteral("Not connected to server"));
     }
@@ -310,7 +314,7 @@ void tst_server::commandsWhileDisconnected()
 void tst_server::refusedStartLeavesNoSession()
 {
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     TestSupport::StdoutCapture capture;
     QVERIFY(!c.server.StartConnection(QStringLiteral("127.0.0.1"), QString(), 64087, 8080));
     const QString log = capture.stop();
@@ -324,6 +328,75 @@ void tst_server::refusedStartLeavesNoSession()
     QCOMPARE(watcher.texts().last(), QStringLiteral("Not connected to server"));
     QCOMPARE(c.connectedSpy.count(), 0);
     QCOMPARE(c.disconnectedSpy.count(), 0);
+}
+
+void tst_server::noticesDoNotPile_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("command"); // the slot's argument; none when empty
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("reserved slots inactive") << QByteArray("Received_ReservedSlotUnactive") << QString()
+                                             << "Reserved slot system is currently unactive"
+                                             << "Reserved slot system unactive";
+    QTest::newRow("unknown command") << QByteArray("Received_UnknownCommand") << "fly"
+                                     << "Unknown command 'fly'" << "Unknown command 'fly'";
+}
+
+void tst_server::noticesDoNotPile()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+
+    Server server;
+    server.show();
+    auto notice = [&] {
+        if (command.isEmpty())
+            QMetaObject::invokeMethod(&server, slot.constData(), Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(&server, slot.constData(), Qt::QueuedConnection, Q_ARG(QString, command));
+    };
+
+    // Two notices, as from two refresh ticks, then a probe behind them: the first notice opens its
+    // box, the second arrives in that box's event loop, then the probe counts the boxes on screen
+    // and closes them.
+    TestSupport::StdoutCapture capture;
+    notice();
+    notice();
+    QStringList open;
+    bool probed = false;
+    QObject probe;
+    QMetaObject::invokeMethod(
+        &probe,
+        [&] {
+            QList<QMessageBox *> boxes;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                    boxes << box;
+            }
+            for (QMessageBox *box : std::as_const(boxes)) {
+                open << box->windowTitle() + QLatin1Char('/') + box->text();
+                box->close();
+            }
+            probed = true;
+        },
+        Qt::QueuedConnection);
+    const bool done = QTest::qWaitFor([&] { return probed && !QApplication::activeModalWidget(); }, kWait);
+    const QString log = capture.stop(); // before any check, so that a failure shows
+    QVERIFY(done);
+    QCOMPARE(open, QStringList{QStringLiteral("Error/") + text});
+    // Every notice is still logged.
+    QVERIFY2(log.count(logged) == 2, qPrintable(log));
+
+    // Once the box is closed, the next notice opens one again.
+    ModalWatcher watcher;
+    notice();
+    QTRY_COMPARE(watcher.texts(), QStringList{text});
+    QTest::qWait(100);
+    QCOMPARE(watcher.count(), 1);
 }
 
 void tst_server::connectsAndFills()
@@ -345,7 +418,7 @@ void tst_server::connectsAndFills()
         boxes << box;
     }
 
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QVERIFY(c.server.isConnected());
     QVERIFY(c.strip->isVisible());
@@ -382,7 +455,9 @@ void tst_server::connectsAndFills()
     QCOMPARE(c.strip->mapText(), QStringLiteral("Airport"));
     QCOMPARE(c.strip->gameModeText(), QStringLiteral("Team Deathmatch"));
     QCOMPARE(c.strip->playersText(), QStringLiteral("4/16"));
-    QVERIFY(c.strip->timeRemainingText() != QStringLiteral("?"));
+    // A fresh simulator's round: 30 minutes, just begun.
+    QVERIFY2(QStringList({"0:30", "0:29"}).contains(c.strip->timeRemainingText()),
+             qPrintable(c.strip->timeRemainingText()));
     QCOMPARE(watcher.count(), 0);
     QCOMPARE(c.disconnectedSpy.count(), 0);
 
@@ -403,7 +478,7 @@ void tst_server::actionsReachSimulator()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
     Variables *variables = c.variables;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.table("playerList")->rowCount(), 4, kWait);
 
@@ -457,7 +532,7 @@ void tst_server::unsafeNameNeverSent()
     SimProcess sim({"--verbose"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     Players *page = c.playersPage();
     QVERIFY(page);
@@ -499,7 +574,7 @@ void tst_server::connectionFails()
     }
 
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.server.StartConnection(sim.host(), wrongPassword ? QStringLiteral("Wrong_1") : sim.password(),
                                      64087, port));
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
@@ -515,7 +590,7 @@ void tst_server::simulatorDies()
     auto sim = std::make_unique<SimProcess>();
     QVERIFY2(sim->isRunning(), qPrintable(sim->errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(*sim));
     QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
 
@@ -535,7 +610,7 @@ void tst_server::disconnectMidRefresh()
     SimProcess sim({"--delay", "30"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTest::qWait(400);
     QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
@@ -557,7 +632,7 @@ void tst_server::simulatorClosesMidRefresh()
     SimProcess sim({"--close-after", "8"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
-    ModalBoxWatcher &watcher = c.boxes;
+    ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
     QVERIFY(watcher.texts().contains(QStringLiteral("Cannot connect to server")));

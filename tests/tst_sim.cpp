@@ -21,6 +21,7 @@ private Q_SLOTS:
     void refusesToStartWithoutPassword();
     void pythonClientDrivesSimulator();
     void generatedPlayersReadBack();
+    void roundClock();
     void rawRequests_data();
     void rawRequests();
     void pipelinedRequestsAnswerInOrder();
@@ -58,6 +59,52 @@ QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000)
     return answer;
 }
 
+// One logged-in admin connection over raw HTTP.
+class RawSession
+{
+public:
+    bool logIn(SimProcess &sim)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, sim.port());
+        if (!socket.waitForConnected(kWait))
+            return false;
+        const QString challenge = rpc("challenge");
+        const QByteArray code = QCryptographicHash::hash((challenge + QLatin1Char(':') + sim.password()).toLatin1(),
+                                                         QCryptographicHash::Md5).toHex();
+        return rpc("authenticate " + code) == QLatin1String("authorized");
+    }
+
+    QString rpc(const QByteArray &method)
+    {
+        socket.write(call(method));
+        QByteArray answer;
+        while (!answer.contains("</methodResponse>") && socket.waitForReadyRead(kWait))
+            answer += socket.readAll();
+        const int start = answer.indexOf("<string>") + 8;
+        return QString::fromLatin1(answer.mid(start, answer.indexOf("</string>") - start))
+            .replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+
+    // The status reply's "time remaining" value; empty when the line is missing.
+    QString timeRemaining()
+    {
+        static const QRegularExpression line(QStringLiteral("\ntime remaining: (\\S*)\n"));
+        return line.match(rpc("status")).captured(1);
+    }
+
+private:
+    QTcpSocket socket;
+};
+
+// Whole minutes of an "H:MM" text; -1 when it is not one.
+int minutesOf(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+):(\\d\\d)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() * 60 + match.captured(2).toInt() : -1;
+}
+
 } // namespace
 
 void tst_sim::refusesToStartWithoutPassword_data()
@@ -73,6 +120,9 @@ void tst_sim::refusesToStartWithoutPassword_data()
     QTest::newRow("bad port") << QStringList{QStringLiteral("--password-file"), QStringLiteral("GOOD"),
                                              QStringLiteral("--port"), QStringLiteral("70000")}
                               << "invalid port";
+    QTest::newRow("bad clock rate") << QStringList{QStringLiteral("--password-file"), QStringLiteral("GOOD"),
+                                                   QStringLiteral("--clock-rate"), QStringLiteral("0")}
+                                    << "invalid --clock-rate";
 }
 
 void tst_sim::refusesToStartWithoutPassword()
@@ -139,26 +189,9 @@ void tst_sim::generatedPlayersReadBack()
     SimProcess sim({QStringLiteral("--players"), QStringLiteral("25")});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
 
-    // Log in over raw HTTP on one connection.
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, sim.port());
-    QVERIFY(socket.waitForConnected(kWait));
-    auto rpc = [&socket](const QByteArray &method) {
-        socket.write(call(method));
-        QByteArray answer;
-        while (!answer.contains("</methodResponse>") && socket.waitForReadyRead(kWait))
-            answer += socket.readAll();
-        const int start = answer.indexOf("<string>") + 8;
-        return QString::fromLatin1(answer.mid(start, answer.indexOf("</string>") - start))
-            .replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    };
-    const QString challenge = rpc("challenge");
-    const QByteArray code = QCryptographicHash::hash((challenge + QLatin1Char(':') + sim.password()).toLatin1(),
-                                                     QCryptographicHash::Md5).toHex();
-    QCOMPARE(rpc("authenticate " + code), QStringLiteral("authorized"));
-
-    const QString status = rpc("status");
+    RawSession session;
+    QVERIFY(session.logIn(sim));
+    const QString status = session.rpc("status");
     QVERIFY2(status.contains(QLatin1String("\nlevel: Multiplayer/c3mp_airport\n")), qPrintable(status));
     QVERIFY2(status.contains(QLatin1String("\nplayers: 25/25\n")), qPrintable(status));
     const QStringList lines = status.section(QLatin1String("Connection Status:"), 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -174,6 +207,39 @@ void tst_sim::generatedPlayersReadBack()
     }
     QCOMPARE(names.size(), 25);
     QCOMPARE(sim.stop(), 0);
+}
+
+void tst_sim::roundClock()
+{
+    // The status line gives hours and minutes, as the console reads it: g_timelimit minutes, or a
+    // 30-minute round while it is 0, just begun (rounded up to whole minutes).
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    RawSession session;
+    QVERIFY(session.logIn(sim));
+    QCOMPARE(session.timeRemaining(), QStringLiteral("0:30"));
+    session.rpc("g_timelimit 90");
+    QCOMPARE(session.timeRemaining(), QStringLiteral("1:30"));
+    session.rpc("g_timelimit 5");
+    QCOMPARE(session.timeRemaining(), QStringLiteral("0:05"));
+    QCOMPARE(sim.stop(), 0);
+
+    // It counts down: with the clock at 60 times real speed a minute passes every second.
+    SimProcess fast({QStringLiteral("--clock-rate"), QStringLiteral("60")});
+    QVERIFY2(fast.isRunning(), qPrintable(fast.errorOutput()));
+    RawSession fastSession;
+    QVERIFY(fastSession.logIn(fast));
+    fastSession.rpc("g_timelimit 120");
+    fastSession.rpc("gl_startgame");
+    const int first = minutesOf(fastSession.timeRemaining());
+    QVERIFY2(first > 100 && first <= 120, qPrintable(QString::number(first)));
+    int later = first;
+    QTRY_VERIFY_WITH_TIMEOUT((later = minutesOf(fastSession.timeRemaining())) <= first - 2, 30000);
+    QVERIFY2(later > 0, qPrintable(QString::number(later)));
+    // A new round starts the clock again.
+    fastSession.rpc("gl_startgame");
+    QVERIFY(minutesOf(fastSession.timeRemaining()) > later);
+    QCOMPARE(fast.stop(), 0);
 }
 
 void tst_sim::rawRequests_data()

@@ -64,6 +64,9 @@ void Vorlix_About::setupUi()
     label->setFixedSize(170, 170);
     label->setPixmap(QPixmap(QStringLiteral(":/icon.png"))); // empty when the picture is absent
     label->setScaledContents(true);
+    // A picture has no text of its own to be read out.
+    label->setAccessibleName(
+        translate("About", "%1 logo").arg(QString::fromLatin1(Vorlix::kProgramTitle)));
     label->setAlignment(Qt::AlignCenter);
     gridLayout->addWidget(label, 0, 1);
 

@@ -2,11 +2,18 @@
 
 #include "app/AppContext.h"
 #include "app/Log.h"
+#include "app/Translate.h"
 #include "ui/Vorlix_IPSpinBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QWheelEvent>
+
+namespace {
+
+const char kContext[] = "Vorlix_IPTextBox";
+
+} // namespace
 
 Vorlix_IPTextBox::Vorlix_IPTextBox(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -36,6 +43,14 @@ Vorlix_IPTextBox::Vorlix_IPTextBox(QWidget *parent, Qt::WindowFlags flags)
     }
     setLayout(layout);
 
+    // Each octet says which part of the address it is; Tab walks them left to right.
+    firstOctet->setAccessibleName(translate(kContext, "IP address, part 1"));
+    secondOctet->setAccessibleName(translate(kContext, "IP address, part 2"));
+    thirdOctet->setAccessibleName(translate(kContext, "IP address, part 3"));
+    fourthOctet->setAccessibleName(translate(kContext, "IP address, part 4"));
+    for (int i = 0; i + 1 < 4; ++i)
+        setTabOrder(octet(i), octet(i + 1));
+
     for (int i = 0; i < 4; ++i) {
         connect(octet(i), &QSpinBox::valueChanged, this, &Vorlix_IPTextBox::fieldChanged,
                 Qt::QueuedConnection);
@@ -49,6 +64,11 @@ Vorlix_IPTextBox::Vorlix_IPTextBox(QWidget *parent, Qt::WindowFlags flags)
 }
 
 Vorlix_IPTextBox::~Vorlix_IPTextBox() = default;
+
+Vorlix_IPSpinBox *Vorlix_IPTextBox::octetField(int index) const
+{
+    return octet(index);
+}
 
 Vorlix_IPSpinBox *Vorlix_IPTextBox::octet(int index) const
 {

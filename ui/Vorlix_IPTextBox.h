@@ -25,6 +25,10 @@ public:
     // Fills the octets from an address text; false (octets unchanged) when it is no IPv4 address.
     bool setText(const QString &text);
 
+    // The octet field at index 0 to 3 (left to right), or null; forms use it to place the box
+    // in their tab order.
+    Vorlix_IPSpinBox *octetField(int index) const;
+
 public Q_SLOTS:
     void keyPress(QKeyEvent *event);
     void fieldChanged();

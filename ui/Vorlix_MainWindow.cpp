@@ -11,6 +11,7 @@
 #include "profiles/Vorlix_ProfilesModel.h"
 #include "ui/Vorlix_About.h"
 #include "ui/Vorlix_FormCheck.h"
+#include "ui/Vorlix_IPSpinBox.h"
 #include "ui/Vorlix_IPTextBox.h"
 #include "update/Vorlix_SplashScreen.h"
 
@@ -31,7 +32,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
+
+#include <iterator>
 
 namespace {
 
@@ -315,7 +319,33 @@ void Vorlix_MainWindow::setupUi()
     menuFile->addAction(actionExit);
     menuHelp->addAction(actionInformation);
 
+    setupAccessibility();
+
     tabWidget->setCurrentIndex(0);
+}
+
+void Vorlix_MainWindow::setupAccessibility()
+{
+    // Each field is announced by its label, without the colon.
+    label->setBuddy(serverIP);
+    serverIP->setAccessibleName(tr_("Server IP"));
+    label_4->setBuddy(serverGamePort);
+    serverGamePort->setAccessibleName(tr_("Game port"));
+    label_2->setBuddy(serverHttpPort);
+    serverHttpPort->setAccessibleName(tr_("HTTP port"));
+    label_3->setBuddy(serverPassword);
+    serverPassword->setAccessibleName(tr_("Password"));
+    label_10->setBuddy(profileList);
+    profileList->setAccessibleName(tr_("Profiles"));
+
+    // Reading order: the connection form down the left, then the profiles on the right.
+    QWidget *order[] = {tabWidget->tabBar(), serverIP->octetField(0), serverIP->octetField(1),
+                        serverIP->octetField(2), serverIP->octetField(3), serverGamePort,
+                        serverHttpPort, serverPassword, displayPassword, saveProfile_bt,
+                        connect_bt, profileList, deleteProfile_bt, modifyProfile_bt,
+                        loadProfile_bt};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 }
 
 void Vorlix_MainWindow::showError(const QString &text)

@@ -51,6 +51,8 @@ private Q_SLOTS:
 
 private:
     void setupUi();
+    // Accessible names of the fields and the keyboard order of the form.
+    void setupAccessibility();
     void EnableDisableTabs(bool enable);
     void BuildBProfilesList();
 

@@ -7,6 +7,7 @@ standard error, one line each ("call <method name>", the login code hidden):
   ban_status             a ban table with one ban
   g_timelimit            the variable reply; "g_timelimit N" sets it
   kick NAME              a plain text the client does not classify
+  explode                an XML-RPC fault
   anything else          "[Warning] Unknown command: <the call>"
 
 Usage: admin_peer.py PASSWORD_FILE
@@ -64,6 +65,8 @@ class Admin:
         if method.startswith("g_timelimit "):
             self.timelimit = method[12:]
             return "    $3g_timelimit = $6%s $5[DUMPTODISK]$4" % self.timelimit
+        if method == "explode":
+            raise RuntimeError("the console crashed")  # answered as a fault
         if method.startswith("kick "):
             return "Player '%s' kicked" % method[5:]
         return "[Warning] Unknown command: " + method

@@ -13,6 +13,14 @@ ModalWatcher::ModalWatcher(QObject *parent)
     timer.start();
 }
 
+QStringList ModalWatcher::titles() const
+{
+    QStringList result;
+    for (const Box &box : boxes)
+        result << box.title;
+    return result;
+}
+
 QStringList ModalWatcher::texts() const
 {
     QStringList result;

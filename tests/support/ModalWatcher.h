@@ -34,6 +34,10 @@ public:
     QList<Box> boxes;
     int dialogsSeen = 0;
 
+    int count() const { return boxes.size(); }
+    QList<Box> seen() const { return boxes; }
+    void clear() { boxes.clear(); }
+    QStringList titles() const;
     QStringList texts() const;
 
 private:
