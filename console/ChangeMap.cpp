@@ -63,6 +63,9 @@ void ChangeMap::setupUi()
 
     gridLayout = new QGridLayout(this);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    // Tight enough that the page fits the console at the default window size without scrolling.
+    gridLayout->setContentsMargins(6, 4, 6, 4);
+    gridLayout->setVerticalSpacing(4);
 
     label_12 = new QLabel(this);
     label_12->setObjectName(QStringLiteral("label_12"));
@@ -112,7 +115,10 @@ void ChangeMap::setupUi()
     mapSend_bt->setMinimumWidth(100);
     gridLayout->addWidget(mapSend_bt, 5, 3, 1, 1);
 
-    // Spare height goes to the map list and the description, not to the headings.
+    // The picture spans rows 1 to 3: its height goes to the list's row, so the combo, the "Maps"
+    // heading and the list stay stacked directly under each other. Spare height goes to the map
+    // list and the description, not to the headings.
+    gridLayout->setRowStretch(3, 1);
     gridLayout->setRowStretch(4, 1);
 
     // The headings name the lists under them.

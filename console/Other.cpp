@@ -102,7 +102,8 @@ void Other::setupUi()
     verticalLayout->addItem(new QSpacerItem(198, 338, QSizePolicy::Minimum, QSizePolicy::Expanding));
     gridLayout->addLayout(verticalLayout, 0, 2, 1, 1);
 
-    gridLayout->addItem(new QSpacerItem(695, 388, QSizePolicy::Expanding, QSizePolicy::Minimum),
+    // Takes the spare width only: its height must not hold the page taller than the console.
+    gridLayout->addItem(new QSpacerItem(695, 388, QSizePolicy::Expanding, QSizePolicy::Ignored),
                         0, 3, 1, 1);
 
     // The playlist heading names the game-mode choice under it.

@@ -127,6 +127,9 @@ void Players::setupUi()
 
     gridLayout_3 = new QGridLayout(this);
     gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
+    // Narrow margins and gaps leave the bans table room for all three of its columns.
+    gridLayout_3->setContentsMargins(4, 4, 4, 4);
+    gridLayout_3->setHorizontalSpacing(4);
 
     label = heading(this, "label");
     gridLayout_3->addWidget(label, 0, 0, 1, 2);
@@ -278,6 +281,8 @@ void Players::BuildPlayersList()
     playerList->setColumnWidth(5, 100);
     playerList->setColumnHidden(3, true);
     playerList->setColumnHidden(4, true);
+    // The last visible column takes the spare width; the table scrolls when the view is narrower.
+    playerList->horizontalHeader()->setStretchLastSection(true);
 }
 
 void Players::BuildBansList()
@@ -292,6 +297,11 @@ void Players::BuildBansList()
     banList->setColumnWidth(0, 130);
     banList->setColumnWidth(1, 100);
     banList->setColumnWidth(2, 150);
+    banList->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for its three columns, so "Time remaining" is not cut at the default size. (A
+    // list long enough to need a vertical scroll bar scrolls sideways too: the page has no room
+    // for the bar as well.)
+    banList->setMinimumWidth(banList->horizontalHeader()->length() + 2 * banList->frameWidth());
 }
 
 void Players::BuildReservedSlotsList()

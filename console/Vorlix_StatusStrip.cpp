@@ -36,7 +36,7 @@ Vorlix_StatusStrip::Vorlix_StatusStrip(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setContentsMargins(6, 1, 6, 1); // low, to leave the pages their height
     layout->setSpacing(6);
 
     // The name is the one text of unbounded length: it takes the room that is left and is
