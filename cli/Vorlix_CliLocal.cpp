@@ -4,6 +4,7 @@
 #include "cli/Vorlix_CliOptions.h"
 #include "cli/Vorlix_CliOutput.h"
 #include "cli/Vorlix_CliPassword.h"
+#include "cli/Vorlix_CliCatalogue.h"
 #include "console/Vorlix_GameCatalogue.h"
 #include "profiles/Vorlix_ProfilesDB.h"
 #include "ui/Vorlix_IPStringUtils.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 namespace {
 
@@ -52,17 +52,10 @@ int Vorlix_CliLocal::run(const Vorlix_CliOptions &options)
 
 int Vorlix_CliLocal::catalogue(const Vorlix_CliOptions &options)
 {
-    QList<SGameRule *> modes;
-    QList<SMap *> maps;
-    QList<SModifier *> modifiers;
-    Vorlix_GameCatalogue::BuildGameRulesList(modes);
-    Vorlix_GameCatalogue::BuildMapsList(maps);
-    Vorlix_GameCatalogue::BuildModifiersList(modifiers);
-    const auto cleanUp = qScopeGuard([&] {
-        qDeleteAll(modes);
-        qDeleteAll(maps);
-        qDeleteAll(modifiers);
-    });
+    const Vorlix_CliCatalogue catalogue;
+    const QList<SGameRule *> &modes = catalogue.modes;
+    const QList<SMap *> &maps = catalogue.maps;
+    const QList<SModifier *> &modifiers = catalogue.modifiers;
 
     QJsonArray array;
     QList<QStringList> rows;

@@ -5,6 +5,7 @@
 #include "cli/Vorlix_CliOptions.h"
 #include "cli/Vorlix_CliOutput.h"
 #include "console/Vorlix_ConsoleCommands.h"
+#include "cli/Vorlix_CliCatalogue.h"
 #include "console/Vorlix_GameCatalogue.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -175,17 +175,10 @@ int Vorlix_CliRunner::prepare()
             return refuse(Vorlix_CliOptions::Refused, error);
         addAction(built);
     } else if (command == QLatin1String("map") || command == QLatin1String("playlist")) {
-        QList<SGameRule *> modes;
-        QList<SMap *> maps;
-        QList<SModifier *> modifiers;
-        Vorlix_GameCatalogue::BuildGameRulesList(modes);
-        Vorlix_GameCatalogue::BuildMapsList(maps);
-        Vorlix_GameCatalogue::BuildModifiersList(modifiers);
-        const auto cleanUp = qScopeGuard([&] {
-            qDeleteAll(modes);
-            qDeleteAll(maps);
-            qDeleteAll(modifiers);
-        });
+        const Vorlix_CliCatalogue catalogue;
+        const QList<SGameRule *> &modes = catalogue.modes;
+        const QList<SMap *> &maps = catalogue.maps;
+        const QList<SModifier *> &modifiers = catalogue.modifiers;
 
         const SGameRule *mode = Vorlix_GameCatalogue::findGameRule(modes, words.at(0));
         if (!mode)
