@@ -495,6 +495,9 @@ void Server::Server_ConnectedAuthCheck(bool yes)
 void Server::Server_NotConnected()
 {
     VORLIX_TRACE("Server::Server_NotConnected");
+    // The service closes the connection of a refused login: that session has already ended.
+    if (!session)
+        return;
     Server_DoDisconnection();
     ErrorBox(translate("General", "Cannot connect to server"));
     Q_EMIT disconnected();

@@ -51,8 +51,11 @@ QString screenDocument(const QString &text)
 Vorlix_XmlRpc::Vorlix_XmlRpc(const QString &host, quint16 port)
     : Vorlix_Http(host, port, QStringLiteral("/RPC2"), QStringLiteral("text/xml"), 1, nullptr)
 {
+    // Read at once, within the transport's report: a reply the service sends just before it
+    // closes (a refused login) must reach the session before the close does, and the close
+    // travels one queued step.
     QObject::connect(this, &Vorlix_Http::receivedHTTPData, this, &Vorlix_XmlRpc::receivedData,
-                     Qt::QueuedConnection);
+                     Qt::DirectConnection);
     QObject::connect(this, &Vorlix_Http::receivedHTTPError, this, &Vorlix_XmlRpc::receivedError,
                      Qt::QueuedConnection);
 }

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/socket.h>
 
 namespace {
 
@@ -65,7 +67,88 @@ SimServer::~SimServer()
 
 bool SimServer::listen(const QHostAddress &address, quint16 port)
 {
-    return server->listen(address, port);
+    if (!server->listen(address, port))
+        return false;
+    listenAddress = address;
+    listenPort = server->serverPort(); // the same port again after a restart
+    if (restartTimer)
+        restartTimer->start();
+    return true;
+}
+
+void SimServer::setRestart(int afterSeconds, int pauseMs)
+{
+    restartAfterSeconds = afterSeconds;
+    restartPauseMs = pauseMs;
+    delete restartTimer;
+    restartTimer = nullptr;
+    if (afterSeconds <= 0)
+        return;
+    restartTimer = new QTimer(this);
+    restartTimer->setSingleShot(true);
+    restartTimer->setInterval(afterSeconds * 1000);
+    QObject::connect(restartTimer, &QTimer::timeout, this, &SimServer::goDown);
+    if (server->isListening())
+        restartTimer->start();
+}
+
+void SimServer::goDown()
+{
+    log(QStringLiteral("restart: dropping every connection"));
+    server->close();
+    const auto sockets = connections.keys();
+    connections.clear();
+    adminClient = nullptr;
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    QTimer::singleShot(restartPauseMs, this, &SimServer::comeBack);
+}
+
+void SimServer::comeBack()
+{
+    if (!server->listen(listenAddress, listenPort)) {
+        log(QStringLiteral("restart: cannot listen again yet: %1").arg(server->errorString()));
+        QTimer::singleShot(200, this, &SimServer::comeBack);
+        return;
+    }
+    log(QStringLiteral("restart: listening again"));
+    restartTimer->start();
+}
+
+int SimServer::openConnections() const
+{
+    int open = 0;
+    for (const Connection &connection : connections)
+        open += connection.refused ? 0 : 1;
+    return open;
+}
+
+void SimServer::releaseAdmin(QTcpSocket *socket)
+{
+    if (adminClient == socket)
+        adminClient = nullptr;
+}
+
+bool SimServer::adminClientPresent()
+{
+    if (!adminClient)
+        return false;
+    // The peer may have closed while its end-of-stream still waits in the event queue: a
+    // client that exits and a next one that connects at once must not find the service busy.
+    char byte = 0;
+    const qintptr descriptor = adminClient->socketDescriptor();
+    if (descriptor >= 0 && adminClient->bytesAvailable() == 0) {
+        const ssize_t peeked = ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            log(QStringLiteral("admin client gone"));
+            adminClient = nullptr;
+            return false;
+        }
+    }
+    return true;
 }
 
 QHostAddress SimServer::address() const
@@ -94,11 +177,14 @@ void SimServer::log(const QString &text) const
 void SimServer::onNewConnection()
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        connections.insert(socket, Connection());
+        Connection connection;
+        connection.overCap = openConnections() >= kMaxConnections;
+        connections.insert(socket, connection);
         log(QStringLiteral("connection from %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
         QObject::connect(socket, &QIODevice::readyRead, this, [this, socket] { onReadyRead(socket); });
         QObject::connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
             log(QStringLiteral("connection closed"));
+            releaseAdmin(socket);
             connections.remove(socket);
             socket->deleteLater();
         });
@@ -124,6 +210,8 @@ void SimServer::onReadyRead(QTcpSocket *socket)
 
 void SimServer::refuse(QTcpSocket *socket, int code, const QByteArray &reason)
 {
+    log(QStringLiteral("refused: %1 %2").arg(code).arg(QString::fromLatin1(reason)));
+    releaseAdmin(socket);
     auto it = connections.find(socket);
     if (it != connections.end()) {
         it->buffer.clear();
@@ -166,6 +254,7 @@ void SimServer::processNext(QTcpSocket *socket)
 
     qint64 contentLength = 0;
     QByteArray connectionField;
+    QByteArray contentType;
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const int colon = line.indexOf(':');
@@ -187,6 +276,8 @@ void SimServer::processNext(QTcpSocket *socket)
             return;
         } else if (name == "connection") {
             connectionField = value.toLower();
+        } else if (name == "content-type") {
+            contentType = value.toLower();
         }
     }
     if (contentLength > kMaxRequestBody) {
@@ -198,6 +289,27 @@ void SimServer::processNext(QTcpSocket *socket)
 
     const QByteArray body = connection.buffer.mid(headEnd + 4, int(contentLength));
     connection.buffer.remove(0, headEnd + 4 + int(contentLength));
+
+    const bool manifest = method == "GET" && path == kManifestPath && !manifestPath.isEmpty();
+    if (!manifest) {
+        if (connection.overCap || (adminClient != socket && adminClientPresent())) {
+            refuse(socket, 503, "Service Unavailable");
+            return;
+        }
+        if (method != "POST") {
+            refuse(socket, 501, "Not Implemented");
+            return;
+        }
+        const QByteArray mediaType = contentType.split(';').value(0).trimmed();
+        if (path.toLower() != "/rpc2" || mediaType != "text/xml" || body.isEmpty()) {
+            refuse(socket, 400, "Bad Request");
+            return;
+        }
+        if (adminClient != socket) {
+            adminClient = socket;
+            log(QStringLiteral("admin client from %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
+        }
+    }
     connection.busy = true;
     connection.closeAfterReply = http10 ? !connectionField.contains("keep-alive") : connectionField.contains("close");
 
@@ -220,9 +332,9 @@ SimServer::Response SimServer::handle(const QByteArray &method, const QByteArray
                                       const QByteArray &body, Connection &connection)
 {
     Response response;
-    if (method == "POST" && path == "/RPC2") {
+    if (method == "POST") {
         response.body = callMethod(body, connection);
-    } else if (method == "GET" && path == kManifestPath && !manifestPath.isEmpty()) {
+    } else {
         log(QStringLiteral("GET %1").arg(QString::fromLatin1(path)));
         QFile file(manifestPath);
         if (file.open(QIODevice::ReadOnly)) {
@@ -234,17 +346,6 @@ SimServer::Response SimServer::handle(const QByteArray &method, const QByteArray
             response.contentType = "text/plain";
             response.body = "manifest unreadable\n";
         }
-    } else if (method == "GET" || method == "POST") {
-        log(QStringLiteral("%1 %2: not found").arg(QString::fromLatin1(method), QString::fromLatin1(path)));
-        response.code = 404;
-        response.reason = "Not Found";
-        response.contentType = "text/plain";
-        response.body = "Not Found\n";
-    } else {
-        response.code = 405;
-        response.reason = "Method Not Allowed";
-        response.contentType = "text/plain";
-        response.body = "Method Not Allowed\n";
     }
 
     if (faults.garbage) {
@@ -296,7 +397,7 @@ void SimServer::reply(QTcpSocket *socket, const Response &response)
         return;
     Connection &connection = *it;
     ++connection.replies;
-    const bool close = connection.closeAfterReply
+    const bool close = connection.closeAfterReply || connection.login.close
                        || (faults.closeAfter > 0 && connection.replies >= faults.closeAfter);
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.code) + ' ' + response.reason + "\r\n"
@@ -325,6 +426,8 @@ void SimServer::reply(QTcpSocket *socket, const Response &response)
 
     if (close) {
         connection.busy = true;
+        connection.refused = true; // no longer counts as open
+        releaseAdmin(socket);
         socket->disconnectFromHost();
         return;
     }

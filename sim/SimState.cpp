@@ -118,6 +118,17 @@ SimState::SimState(const QString &password, int players, const QString &serverAd
     clock.start();
 }
 
+void SimState::addGeneratedBans(int count)
+{
+    bans.reserve(bans.size() + count);
+    for (int i = 0; i < count; ++i) {
+        Ban ban;
+        ban.name = QStringLiteral("Banned_%1").arg(i + 1);
+        ban.profile = newProfile();
+        bans.append(ban);
+    }
+}
+
 qint64 SimState::now() const
 {
     return clock.elapsed() * clockRate;
@@ -144,18 +155,20 @@ QString SimState::execute(const QString &command, SimLogin &login)
     const QString argument = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
 
     if (word == QLatin1String("challenge")) {
-        const quint64 high = QRandomGenerator::system()->generate64();
-        const quint64 low = QRandomGenerator::system()->generate64();
-        login.challenge = QStringLiteral("%1%2").arg(high, 16, 16, QLatin1Char('0')).arg(low, 16, 16, QLatin1Char('0'));
+        // As the engine does: the server clock as decimal text, not a random nonce.
+        login.challenge = QString::number(double(now()) / 1000.0, 'f', 3);
         return login.challenge;
     }
     if (word == QLatin1String("authenticate")) {
         const QString reply = authenticate(argument, login);
         login.challenge.clear(); // one attempt per challenge
+        login.close = !login.authorized;
         return reply;
     }
-    if (!login.authorized)
-        return QStringLiteral("Not authorized: ask for a challenge and authenticate first");
+    if (!login.authorized) {
+        login.close = true;
+        return QStringLiteral("Illegal Command");
+    }
 
     if (word == QLatin1String("status"))
         return status();
@@ -193,12 +206,14 @@ QString SimState::execute(const QString &command, SimLogin &login)
 
 QString SimState::authenticate(const QString &code, SimLogin &login) const
 {
-    if (login.challenge.isEmpty())
-        return QStringLiteral("Authentication failed: no challenge requested");
+    if (login.challenge.isEmpty()) {
+        login.authorized = false;
+        return QStringLiteral("Authorization Failed");
+    }
     const QByteArray expected = QCryptographicHash::hash(
         QStringLiteral("%1:%2").arg(login.challenge, password).toLatin1(), QCryptographicHash::Md5).toHex();
     login.authorized = sameBytes(code.toLatin1(), expected);
-    return login.authorized ? QStringLiteral("authorized") : QStringLiteral("Authentication failed");
+    return login.authorized ? QStringLiteral("authorized") : QStringLiteral("Authorization Failed");
 }
 
 qint64 SimState::minutesRemaining() const

@@ -7,11 +7,13 @@
 
 struct SVariableDefinition;
 
-// What one admin connection knows of its login.
+// What one admin connection knows of its login. The login lives on the TCP connection: a
+// refused login or a command before it ends the connection (close is then set).
 struct SimLogin
 {
     QString challenge; // empty when no challenge is outstanding
     bool authorized = false;
+    bool close = false; // the server drops the connection after this reply
 };
 
 // The simulated game server: players, bans, reserved slots, the 47 console variables, map, game
@@ -44,6 +46,9 @@ public:
     };
 
     SimState(const QString &password, int players, const QString &serverAddress = QStringLiteral("127.0.0.1"));
+
+    // Adds this many generated permanent bans (for long ban lists).
+    void addGeneratedBans(int count);
 
     QString execute(const QString &command, SimLogin &login);
 

@@ -82,11 +82,23 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Run the server's clock (round time, ban times) this many "
                                                             "times faster, 1 to 3600 (default 1)."),
                                              QStringLiteral("factor"), QStringLiteral("1"));
+    const QCommandLineOption bansOption(QStringLiteral("bans"),
+                                        QStringLiteral("Start with this many generated permanent bans, 0 to 100000 (default 0)."),
+                                        QStringLiteral("count"), QStringLiteral("0"));
+    const QCommandLineOption restartAfterOption(QStringLiteral("restart-after"),
+                                                QStringLiteral("Restart every this many seconds of service: drop every "
+                                                               "connection, stop listening for the restart pause, then "
+                                                               "listen again on the same port (default 0: never)."),
+                                                QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption restartPauseOption(QStringLiteral("restart-pause"),
+                                                QStringLiteral("How long a restart keeps the service away, 0 to 600 "
+                                                               "(default 2)."),
+                                                QStringLiteral("seconds"), QStringLiteral("2"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error (never the password)."));
     parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
                        delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, clockRateOption,
-                       verboseOption});
+                       bansOption, restartAfterOption, restartPauseOption, verboseOption});
     parser.process(app);
 
     QString password;
@@ -128,13 +140,25 @@ int main(int argc, char *argv[])
     if (!ok || clockRate < 1 || clockRate > 3600)
         return fail(QStringLiteral("invalid --clock-rate %1 (1 to 3600)").arg(parser.value(clockRateOption)));
 
+    const int bans = parser.value(bansOption).toInt(&ok);
+    if (!ok || bans < 0 || bans > 100000)
+        return fail(QStringLiteral("invalid --bans %1 (0 to 100000)").arg(parser.value(bansOption)));
+    const int restartAfter = parser.value(restartAfterOption).toInt(&ok);
+    if (!ok || restartAfter < 0 || restartAfter > 86400)
+        return fail(QStringLiteral("invalid --restart-after %1 (0 to 86400)").arg(parser.value(restartAfterOption)));
+    const double restartPause = parser.value(restartPauseOption).toDouble(&ok);
+    if (!ok || !(restartPause >= 0 && restartPause <= 600))
+        return fail(QStringLiteral("invalid --restart-pause %1 (0 to 600)").arg(parser.value(restartPauseOption)));
+
     if (parser.isSet(manifestOption) && !QFile::exists(parser.value(manifestOption)))
         return fail(QStringLiteral("manifest file %1 does not exist").arg(parser.value(manifestOption)));
 
     SimState state(password, players, address.toString());
     state.setClockRate(clockRate);
+    state.addGeneratedBans(bans);
     SimServer server(&state, faults);
     server.setVerbose(parser.isSet(verboseOption));
+    server.setRestart(restartAfter, int(restartPause * 1000));
     if (parser.isSet(manifestOption))
         server.setManifestFile(parser.value(manifestOption));
     if (!server.listen(address, quint16(port)))

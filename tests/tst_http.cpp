@@ -165,7 +165,8 @@ void tst_http::getManifestFromSimulator()
 
     QTRY_COMPARE_WITH_TIMEOUT(data.count(), 2, kWait);
     QCOMPARE(data.at(0).at(0).toByteArray(), manifest);
-    QCOMPARE(data.at(1).at(0).toByteArray(), QByteArray("Not Found\n")); // status codes are not examined
+    // Not the manifest: the admin service's own answer. Status codes are not examined.
+    QCOMPARE(data.at(1).at(0).toByteArray(), QByteArray("Not Implemented\n"));
     QCOMPARE(errors.count(), 0);
     QCOMPARE(sim.stop(), 0);
 }

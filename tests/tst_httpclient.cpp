@@ -313,8 +313,11 @@ void tst_httpclient::oversizedBodyFromSimulator()
     Vorlix_HttpClient client;
     QSignalSpy done(&client, &Vorlix_HttpClient::done);
     client.setHost(sim.host(), sim.port());
-    const int id = client.post(QStringLiteral("/RPC2"),
-                               "<?xml version=\"1.0\"?><methodCall><methodName>status</methodName><params/></methodCall>");
+    // A call the admin service takes: it answers anything else with a refusal of its own.
+    Vorlix_HttpRequestHeader header(QStringLiteral("POST"), QStringLiteral("/RPC2"));
+    header.setContentType(QStringLiteral("text/xml"));
+    const int id = client.request(
+        header, "<?xml version=\"1.0\"?><methodCall><methodName>status</methodName><params/></methodCall>");
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 60000);
     QCOMPARE(done.at(0).at(0).toBool(), true);
     QCOMPARE(client.error(), Vorlix_HttpClient::ResponseTooLarge);

@@ -161,16 +161,15 @@ bool prepare(SimProcess &sim, const QStringList &commands)
 }
 
 // Reads one variable straight from the simulator.
-double simVariable(SimProcess &sim, const QString &name)
+// True when the console sent a set command of the variable with this value.
+bool simGotValue(SimProcess &sim, const QString &name, double value)
 {
-    Vorlix_CryHttp session;
-    QSignalSpy authorized(&session, &Vorlix_CryHttp::authorization);
-    QSignalSpy value(&session, &Vorlix_CryHttp::variable_value_received);
-    session.connect(sim.host(), sim.password(), 64087, sim.port());
-    if (!QTest::qWaitFor([&] { return authorized.count() == 1; }, kWait) || !session.send(name)
-        || !QTest::qWaitFor([&] { return value.count() == 1; }, kWait))
-        return qQNaN();
-    return Vorlix_ReplyParser::parseVariable(value.at(0).at(0).toString()).number;
+    for (const QString &command : posted(sim.errorOutput())) {
+        bool ok = false;
+        if (command.section(QLatin1Char(' '), 0, 0) == name && command.section(QLatin1Char(' '), 1).toDouble(&ok) == value && ok)
+            return true;
+    }
+    return false;
 }
 
 QStringList column0(QAbstractItemModel *model)
@@ -499,7 +498,9 @@ void tst_server::actionsReachSimulator()
     limit->selectAll();
     QTest::keyClicks(limit, QString::number(newLimit));
     QTest::keyClick(limit, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(simVariable(sim, QStringLiteral("g_timelimit")), newLimit, kWait);
+    // The simulator serves one admin client, the console itself: its log shows the command, and
+    // the refresh below reads the value back from it.
+    QTRY_VERIFY_WITH_TIMEOUT(simGotValue(sim, QStringLiteral("g_timelimit"), newLimit), kWait);
 
     QMetaObject::invokeMethod(&c.server, "Send_Map_Gamerules", Qt::QueuedConnection,
                               Q_ARG(QString, QStringLiteral("CaptureTheRelay")),

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 // The simulated game server as a program: start-up rules, a standard XML-RPC client driving it,
 // and its HTTP side against raw and hostile requests.
 class tst_sim : public QObject
@@ -26,22 +29,29 @@ private Q_SLOTS:
     void rawRequests();
     void pipelinedRequestsAnswerInOrder();
     void delayHoldsEveryReply();
+    void challengeIsTheServerClock();
+    void oneAdminClientAtATime();
+    void connectionCap();
+    void restartDropsEveryConnection();
+    void manyBans();
 };
 
 namespace {
 
 constexpr int kWait = 30000;
 
-QByteArray call(const QByteArray &method)
+QByteArray call(const QByteArray &method, const QByteArray &path = "/RPC2",
+               const QByteArray &contentType = "text/xml")
 {
     const QByteArray body = "<?xml version=\"1.0\"?><methodCall><methodName>" + method
                             + "</methodName><params/></methodCall>";
-    return "POST /RPC2 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nContent-Length: "
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType + "\r\nContent-Length: "
            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-// Sends raw bytes and collects what comes back until the peer closes or the wait runs out.
-QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000)
+// Sends raw bytes and collects what comes back until the peer closes or the wait runs out;
+// closed tells whether the peer closed.
+QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000, bool *closed = nullptr)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -56,6 +66,8 @@ QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000)
             answer += socket.readAll();
     }
     answer += socket.readAll();
+    if (closed)
+        *closed = socket.state() != QAbstractSocket::ConnectedState;
     return answer;
 }
 
@@ -63,10 +75,15 @@ QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000)
 class RawSession
 {
 public:
-    bool logIn(SimProcess &sim)
+    bool open(SimProcess &sim)
     {
         socket.connectToHost(QHostAddress::LocalHost, sim.port());
-        if (!socket.waitForConnected(kWait))
+        return socket.waitForConnected(kWait);
+    }
+
+    bool logIn(SimProcess &sim)
+    {
+        if (!open(sim))
             return false;
         const QString challenge = rpc("challenge");
         const QByteArray code = QCryptographicHash::hash((challenge + QLatin1Char(':') + sim.password()).toLatin1(),
@@ -78,8 +95,10 @@ public:
     {
         socket.write(call(method));
         QByteArray answer;
-        while (!answer.contains("</methodResponse>") && socket.waitForReadyRead(kWait))
+        while (!answer.contains("</methodResponse>") && !answer.contains("\r\n\r\n503")
+               && socket.waitForReadyRead(kWait))
             answer += socket.readAll();
+        lastAnswer = answer;
         const int start = answer.indexOf("<string>") + 8;
         return QString::fromLatin1(answer.mid(start, answer.indexOf("</string>") - start))
             .replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
@@ -92,6 +111,16 @@ public:
         static const QRegularExpression line(QStringLiteral("\ntime remaining: (\\S*)\n"));
         return line.match(rpc("status")).captured(1);
     }
+
+    // True once the simulator has closed this connection.
+    bool closedByPeer()
+    {
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            socket.waitForDisconnected(kWait);
+        return socket.state() != QAbstractSocket::ConnectedState;
+    }
+
+    QByteArray lastAnswer; // the whole HTTP answer to the last call
 
 private:
     QTcpSocket socket;
@@ -181,7 +210,9 @@ void tst_sim::pythonClientDrivesSimulator()
     QVERIFY2(log.contains(QLatin1String("POST /RPC2 kick ")), qPrintable(log));
     QVERIFY(!log.contains(code));
     QVERIFY(!log.contains(sim.password()));
-    QCOMPARE(log.count(QLatin1String("connection from")), 1); // one kept-open connection
+    // One kept-open connection, but for the three the service closed: the call before the
+    // login and the two refused logins.
+    QCOMPARE(log.count(QLatin1String("connection from")), 4);
 }
 
 void tst_sim::generatedPlayersReadBack()
@@ -248,31 +279,46 @@ void tst_sim::rawRequests_data()
     QTest::addColumn<QByteArray>("statusLine");
     QTest::addColumn<QByteArray>("bodyPart");
 
+    QTest::addColumn<bool>("closes");
+
     QTest::newRow("call before login") << call("status") << QByteArray("HTTP/1.1 200 OK")
-                                       << QByteArray("Not authorized");
+                                       << QByteArray("<string>Illegal Command</string>") << true;
     QTest::newRow("latin-1 name, markup escaped")
-        << call("authenticate x&amp;\xe9") << QByteArray("HTTP/1.1 200 OK") << QByteArray("Authentication failed");
+        << call("authenticate x&amp;\xe9") << QByteArray("HTTP/1.1 200 OK")
+        << QByteArray("<string>Authorization Failed</string>") << true;
+    QTest::newRow("path in other letter case") << call("challenge", "/rpc2") << QByteArray("HTTP/1.1 200 OK")
+                                               << QByteArray("Connection: keep-alive") << false;
+    QTest::newRow("content type with charset") << call("challenge", "/RPC2", "text/xml; charset=utf-8")
+                                               << QByteArray("HTTP/1.1 200 OK") << QByteArray("<string>") << false;
     QTest::newRow("document type definition")
-        << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Length: 86\r\n\r\n"
+        << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: 86\r\n\r\n"
                       "<!DOCTYPE a [<!ENTITY b \"c\">]><methodCall><methodName>&b;</methodName></methodCall>   ")
-        << QByteArray("HTTP/1.1 200 OK") << QByteArray("<fault>");
-    QTest::newRow("not xml") << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc")
-                             << QByteArray("HTTP/1.1 200 OK") << QByteArray("<fault>");
-    QTest::newRow("other path") << QByteArray("GET /etc/passwd HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found")
-                                << QByteArray("Not Found");
+        << QByteArray("HTTP/1.1 200 OK") << QByteArray("<fault>") << false;
+    QTest::newRow("not xml") << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: 3\r\n\r\nabc")
+                             << QByteArray("HTTP/1.1 200 OK") << QByteArray("<fault>") << false;
+    QTest::newRow("no content type") << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc")
+                                     << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray() << true;
+    QTest::newRow("other content type") << call("challenge", "/RPC2", "application/json")
+                                        << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray() << true;
+    QTest::newRow("empty body") << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: 0\r\n\r\n")
+                                << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray() << true;
+    QTest::newRow("other path") << call("challenge", "/RPC3") << QByteArray("HTTP/1.1 400 Bad Request")
+                                << QByteArray() << true;
+    QTest::newRow("get") << QByteArray("GET /etc/passwd HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 501 Not Implemented")
+                         << QByteArray() << true;
     QTest::newRow("manifest without --manifest")
         << QByteArray("GET /repository/vorlixapp/vorlixapp_0_1_1.xml HTTP/1.1\r\n\r\n")
-        << QByteArray("HTTP/1.1 404 Not Found") << QByteArray();
+        << QByteArray("HTTP/1.1 501 Not Implemented") << QByteArray() << true;
     QTest::newRow("other method") << QByteArray("DELETE /RPC2 HTTP/1.1\r\n\r\n")
-                                  << QByteArray("HTTP/1.1 405 Method Not Allowed") << QByteArray();
+                                  << QByteArray("HTTP/1.1 501 Not Implemented") << QByteArray() << true;
     QTest::newRow("bad request line") << QByteArray("HELLO\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request")
-                                      << QByteArray();
+                                      << QByteArray() << true;
     QTest::newRow("body too large") << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n")
-                                    << QByteArray("HTTP/1.1 413 Payload Too Large") << QByteArray();
+                                    << QByteArray("HTTP/1.1 413 Payload Too Large") << QByteArray() << true;
     QTest::newRow("endless header") << QByteArray("POST /RPC2 HTTP/1.1\r\nX: ") + QByteArray(70 * 1024, 'x')
-                                    << QByteArray("HTTP/1.1 431 ") << QByteArray();
+                                    << QByteArray("HTTP/1.1 431 ") << QByteArray() << true;
     QTest::newRow("chunked request") << QByteArray("POST /RPC2 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
-                                     << QByteArray("HTTP/1.1 411 Length Required") << QByteArray();
+                                     << QByteArray("HTTP/1.1 411 Length Required") << QByteArray() << true;
 }
 
 void tst_sim::rawRequests()
@@ -280,12 +326,16 @@ void tst_sim::rawRequests()
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, statusLine);
     QFETCH(QByteArray, bodyPart);
+    QFETCH(bool, closes);
 
     SimProcess sim;
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
-    const QByteArray answer = exchange(sim.port(), request, 1500);
+    bool closed = false;
+    const QByteArray answer = exchange(sim.port(), request, 1500, &closed);
     QVERIFY2(answer.startsWith(statusLine), answer.left(200).constData());
     QVERIFY2(answer.contains(bodyPart), answer.left(400).constData());
+    QCOMPARE(closed, closes);
+    QCOMPARE(answer.contains("Connection: close"), closes);
     QCOMPARE(sim.stop(), 0);
 }
 
@@ -293,11 +343,14 @@ void tst_sim::pipelinedRequestsAnswerInOrder()
 {
     SimProcess sim;
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
-    const QByteArray answer = exchange(sim.port(), call("challenge") + call("no_such_one") + call("challenge"), 1500);
+    // The third call comes before the login: answered last, and the connection closes with it.
+    const QByteArray answer = exchange(sim.port(), call("challenge") + call("challenge") + call("no_such_one")
+                                                       + call("challenge"), 1500);
     QCOMPARE(answer.count("HTTP/1.1 200 OK"), 3);
-    QCOMPARE(answer.count("Connection: keep-alive"), 3);
-    const int unknown = answer.indexOf("Not authorized");
-    QVERIFY(unknown > answer.indexOf("HTTP/1.1 200 OK", 1) && unknown < answer.lastIndexOf("HTTP/1.1 200 OK"));
+    QCOMPARE(answer.count("Connection: keep-alive"), 2);
+    const int illegal = answer.indexOf("Illegal Command");
+    QVERIFY(illegal > answer.lastIndexOf("HTTP/1.1 200 OK"));
+    QVERIFY(answer.indexOf("Connection: close") > answer.indexOf("Connection: keep-alive", answer.indexOf("Connection: keep-alive") + 1));
     QCOMPARE(sim.stop(), 0);
 }
 
@@ -316,6 +369,110 @@ void tst_sim::delayHoldsEveryReply()
         answer += socket.readAll();
     QVERIFY(answer.contains("</methodResponse>"));
     QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_sim::challengeIsTheServerClock()
+{
+    // The engine answers "challenge" with its clock as decimal text; it grows between calls.
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    RawSession session;
+    QVERIFY(session.open(sim));
+    static const QRegularExpression decimal(QStringLiteral("^\\d+(\\.\\d+)?$"));
+    const QString first = session.rpc("challenge");
+    QVERIFY2(decimal.match(first).hasMatch(), qPrintable(first));
+    QTest::qWait(20); // lets the clock move on
+    const QString second = session.rpc("challenge");
+    QVERIFY2(decimal.match(second).hasMatch(), qPrintable(second));
+    QVERIFY2(second.toDouble() > first.toDouble(), qPrintable(first + QLatin1Char(' ') + second));
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_sim::oneAdminClientAtATime()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+
+    // A connection that has only connected holds nothing; the first call makes the admin client.
+    RawSession idle;
+    QVERIFY(idle.open(sim));
+    RawSession admin;
+    QVERIFY(admin.logIn(sim));
+
+    RawSession second;
+    QVERIFY(second.open(sim));
+    second.rpc("challenge");
+    QVERIFY2(second.lastAnswer.startsWith("HTTP/1.1 503 Service Unavailable"), second.lastAnswer.constData());
+    QVERIFY(second.closedByPeer());
+    idle.rpc("challenge");
+    QVERIFY2(idle.lastAnswer.startsWith("HTTP/1.1 503 "), idle.lastAnswer.constData());
+    QVERIFY(idle.closedByPeer());
+
+    // The admin client is not disturbed and keeps its login.
+    QVERIFY(admin.rpc("status").contains(QLatin1String("Server Status")));
+
+    // A refused login ends the connection and frees the service at once.
+    RawSession idleToo;
+    QVERIFY(idleToo.open(sim));
+    admin.rpc("authenticate " + QByteArray(32, '0'));
+    QVERIFY2(admin.lastAnswer.contains("Authorization Failed"), admin.lastAnswer.constData());
+    QVERIFY(admin.closedByPeer());
+    RawSession next;
+    QVERIFY(next.logIn(sim));
+    QVERIFY(next.rpc("status").contains(QLatin1String("Server Status")));
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_sim::connectionCap()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    std::vector<std::unique_ptr<RawSession>> open;
+    for (int i = 0; i < 16; ++i) {
+        open.push_back(std::make_unique<RawSession>());
+        QVERIFY(open.back()->open(sim));
+    }
+    RawSession beyond;
+    QVERIFY(beyond.open(sim));
+    beyond.rpc("challenge");
+    QVERIFY2(beyond.lastAnswer.startsWith("HTTP/1.1 503 "), beyond.lastAnswer.constData());
+    QVERIFY(beyond.closedByPeer());
+    // The sixteen are still served.
+    open.back()->rpc("challenge");
+    QVERIFY2(open.back()->lastAnswer.startsWith("HTTP/1.1 200 OK"), open.back()->lastAnswer.constData());
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_sim::restartDropsEveryConnection()
+{
+    SimProcess sim({QStringLiteral("--restart-after"), QStringLiteral("1"), QStringLiteral("--restart-pause"),
+                    QStringLiteral("0.5"), QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    RawSession session;
+    QVERIFY(session.logIn(sim));
+    QVERIFY(session.closedByPeer());
+
+    // Back on the same port after the pause, with a login of its own.
+    bool served = false;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+        RawSession again;
+        served = again.logIn(sim) && again.rpc("status").contains(QLatin1String("Server Status"));
+        return served;
+    }()), 20000);
+    QCOMPARE(sim.stop(), 0);
+    QVERIFY(sim.errorOutput().contains(QLatin1String("restart: listening again")));
+}
+
+void tst_sim::manyBans()
+{
+    SimProcess sim({QStringLiteral("--bans"), QStringLiteral("500")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    RawSession session;
+    QVERIFY(session.logIn(sim));
+    const QString bans = session.rpc("ban_status");
+    QCOMPARE(bans.count(QLatin1String("|Banned_")), 500);
+    QVERIFY(bans.contains(QLatin1String("|Banned_500 ")));
     QCOMPARE(sim.stop(), 0);
 }
 

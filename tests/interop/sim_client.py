@@ -29,12 +29,13 @@ def main():
         # The method name is a whole console command, blanks included.
         return getattr(proxy, command)()
 
-    assert "Server Status" not in call("status"), "status answered before the login"
+    # Each refusal closes the connection; the client opens a new one for the next call.
+    assert call("status") == "Illegal Command", "status answered before the login"
 
     challenge = call("challenge")
-    assert re.fullmatch(r"[0-9a-f]{32}", challenge), challenge
-    assert call("authenticate " + "0" * 32) != "authorized", "wrong code accepted"
-    assert call("authenticate " + "0" * 32) != "authorized", "challenge reused"
+    assert re.fullmatch(r"\d+(\.\d+)?", challenge), challenge  # the server clock
+    assert call("authenticate " + "0" * 32) == "Authorization Failed", "wrong code accepted"
+    assert call("authenticate " + "0" * 32) == "Authorization Failed", "challenge reused"
 
     challenge = call("challenge")
     code = hashlib.md5((challenge + ":" + password).encode("latin-1")).hexdigest()
