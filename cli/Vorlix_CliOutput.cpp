@@ -16,15 +16,7 @@ QString Vorlix_CliOutput::table(const QStringList &headings, const QList<QString
             widths[i] = qMax(widths[i], int(row.at(i).size()));
     }
 
-    auto line = [&widths](const QStringList &cells) {
-        QString text;
-        for (int i = 0; i < widths.size(); ++i) {
-            const QString cell = cells.value(i);
-            // The last column is not padded, so lines carry no trailing blanks.
-            text += i + 1 < widths.size() ? cell.leftJustified(widths.at(i)) + QStringLiteral("  ") : cell;
-        }
-        return text + QLatin1Char('\n');
-    };
+    auto line = [&widths](const QStringList &cells) { return tableLine(widths, cells); };
 
     QString text = line(headings);
     QStringList rules;
@@ -34,6 +26,17 @@ QString Vorlix_CliOutput::table(const QStringList &headings, const QList<QString
     for (const QStringList &row : rows)
         text += line(row);
     return text;
+}
+
+QString Vorlix_CliOutput::tableLine(const QList<int> &widths, const QStringList &cells)
+{
+    QString text;
+    for (int i = 0; i < widths.size(); ++i) {
+        const QString cell = cells.value(i);
+        // The last column is not padded, so lines carry no trailing blanks.
+        text += i + 1 < widths.size() ? cell.leftJustified(widths.at(i)) + QStringLiteral("  ") : cell;
+    }
+    return text + QLatin1Char('\n');
 }
 
 void Vorlix_CliOutput::print(const QString &text)

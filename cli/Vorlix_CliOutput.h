@@ -12,6 +12,8 @@ class Vorlix_CliOutput
 public:
     // Columns padded to their widest cell, a heading line and a rule under it.
     static QString table(const QStringList &headings, const QList<QStringList> &rows);
+    // One line of such a table, for tables written a block at a time.
+    static QString tableLine(const QList<int> &widths, const QStringList &cells);
 
     static void print(const QString &text); // standard output, a line break added when missing
     static void printJson(const QJsonValue &value);

@@ -53,6 +53,32 @@ bool readValue(const SVariableDefinition &definition, const QString &text, doubl
     return true;
 }
 
+// A JSON string literal as QJsonDocument writes one.
+QString jsonString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
 QString timeText(const QTime &time)
 {
     return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("00:00:00");
@@ -410,10 +436,22 @@ void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
     case Step::Bans:
         if (kind != Vorlix_CryHttp::BanListReply)
             return unexpected();
-        banReading = Vorlix_ReplyParser::parseBans(reply);
-        if (!banReading.hasLines)
+    {
+        banWidths = {int(QStringLiteral("Name").size()), int(QStringLiteral("Profile").size()),
+                     int(QStringLiteral("Time remaining").size())};
+        banCount = 0;
+        const bool hasLines = Vorlix_ReplyParser::forEachBan(reply, [this](const SBan &ban) {
+            ++banCount;
+            banWidths[0] = qMax(banWidths[0], int(ban.name.size()));
+            banWidths[1] = qMax(banWidths[1], int(QString::number(ban.profile).size()));
+            banWidths[2] = qMax(banWidths[2], int(ban.timeRemaining.size()));
+        });
+        if (!hasLines)
             finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty ban list"));
+        else
+            banReply = reply;
         break;
+    }
     case Step::Slots:
         if (kind != Vorlix_CryHttp::ReservedSlotListReply)
             return unexpected();
@@ -438,6 +476,49 @@ void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
     case Step::Action:
         break; // any other answer is the server's own confirmation
     }
+}
+
+void Vorlix_CliRunner::printBans()
+{
+    // Written while it is read, a block at a time: the same output as one JSON document or
+    // one table built whole, without holding every ban a second time.
+    constexpr qsizetype kBlock = 64 * 1024;
+    QString block;
+    auto flush = [&block](bool last) {
+        if (block.size() >= kBlock || (last && !block.isEmpty())) {
+            Vorlix_CliOutput::print(block);
+            block.clear();
+        }
+    };
+    if (options.json) {
+        if (banCount == 0) {
+            Vorlix_CliOutput::printJson(QJsonArray());
+            return;
+        }
+        block += QStringLiteral("[\n");
+        int written = 0;
+        Vorlix_ReplyParser::forEachBan(banReply, [&](const SBan &ban) {
+            block += QStringLiteral("    {\n        \"name\": ") + jsonString(ban.name)
+                     + QStringLiteral(",\n        \"profile\": ") + QString::number(ban.profile)
+                     + QStringLiteral(",\n        \"timeRemaining\": ") + jsonString(ban.timeRemaining)
+                     + (++written < banCount ? QStringLiteral("\n    },\n") : QStringLiteral("\n    }\n"));
+            flush(false);
+        });
+        block += QStringLiteral("]\n");
+        flush(true);
+        return;
+    }
+    block += Vorlix_CliOutput::tableLine(banWidths, {QStringLiteral("Name"), QStringLiteral("Profile"),
+                                                     QStringLiteral("Time remaining")});
+    QStringList rules;
+    for (int width : std::as_const(banWidths))
+        rules.append(QString(width, QLatin1Char('-')));
+    block += Vorlix_CliOutput::tableLine(banWidths, rules);
+    Vorlix_ReplyParser::forEachBan(banReply, [&](const SBan &ban) {
+        block += Vorlix_CliOutput::tableLine(banWidths, {ban.name, QString::number(ban.profile), ban.timeRemaining});
+        flush(false);
+    });
+    flush(true);
 }
 
 void Vorlix_CliRunner::printResult()
@@ -496,19 +577,7 @@ void Vorlix_CliRunner::printResult()
                                             players);
         Vorlix_CliOutput::print(text);
     } else if (command == QLatin1String("bans")) {
-        QJsonArray array;
-        QList<QStringList> rows;
-        for (const SBan &ban : banReading.bans) {
-            array.append(QJsonObject{{QStringLiteral("name"), ban.name},
-                                     {QStringLiteral("profile"), ban.profile},
-                                     {QStringLiteral("timeRemaining"), ban.timeRemaining}});
-            rows.append({ban.name, QString::number(ban.profile), ban.timeRemaining});
-        }
-        if (json)
-            Vorlix_CliOutput::printJson(array);
-        else
-            Vorlix_CliOutput::print(Vorlix_CliOutput::table(
-                {QStringLiteral("Name"), QStringLiteral("Profile"), QStringLiteral("Time remaining")}, rows));
+        printBans();
     } else if (command == QLatin1String("slots")) {
         QJsonArray array;
         QList<QStringList> rows;

@@ -67,6 +67,7 @@ private:
     void readReply(const QString &command, const QString &reply);
     void finish(int code, const QString &message = QString());
     void printResult();
+    void printBans();
 
     const Vorlix_CliOptions &options;
     QList<Step> steps;
@@ -82,7 +83,11 @@ private:
     QEventLoop *eventLoop = nullptr;
 
     SStatusReading statusReading;
-    SBanReading banReading;
+    // The ban list stays the reply text until it is printed: with many thousand bans, records
+    // beside it would take more memory than the text itself.
+    QString banReply;
+    int banCount = 0;
+    QList<int> banWidths;
     SReservedSlotReading slotReading;
     QList<QPair<int, double>> values; // variable index, value
     QStringList actionReplies;        // an action's replies as the server wrote them, in order

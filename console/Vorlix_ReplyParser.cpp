@@ -326,8 +326,15 @@ SStatusReading Vorlix_ReplyParser::parseStatus(const QString &reply)
 SBanReading Vorlix_ReplyParser::parseBans(const QString &reply)
 {
     SBanReading reading;
-    forEachLine(reply, [&reading](QStringView line) {
-        reading.hasLines = true;
+    reading.hasLines = forEachBan(reply, [&reading](const SBan &ban) { reading.bans.append(ban); });
+    return reading;
+}
+
+bool Vorlix_ReplyParser::forEachBan(const QString &reply, const std::function<void(const SBan &)> &visit)
+{
+    bool hasLines = false;
+    forEachLine(reply, [&hasLines, &visit](QStringView line) {
+        hasLines = true;
         if (containsText(line, banRule) || containsText(line, banHeading))
             return;
         QStringView cells[3];
@@ -339,9 +346,9 @@ SBanReading Vorlix_ReplyParser::parseBans(const QString &reply)
         // Any white space left inside makes the number invalid, simplified or not.
         ban.profile = toNumber(trimmedView(cells[1]));
         ban.timeRemaining = simplified(cells[2]);
-        reading.bans.append(std::move(ban));
+        visit(ban);
     });
-    return reading;
+    return hasLines;
 }
 
 SReservedSlotReading Vorlix_ReplyParser::parseReservedSlots(const QString &reply)

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One variable read-back as the server writes it: "$3" before the name, "$6" before the value.
 struct SVariableReading
 {
@@ -55,6 +57,9 @@ public:
 
     // The reply to "ban_status": a table of Name, Profile and Time Remaining.
     static SBanReading parseBans(const QString &reply);
+    // The same rows one at a time, none kept; returns hasLines. For lists too long to hold
+    // twice.
+    static bool forEachBan(const QString &reply, const std::function<void(const SBan &)> &visit);
 
     // The reply to "net_list_reserved_slot": a table of Name and Profile.
     static SReservedSlotReading parseReservedSlots(const QString &reply);

@@ -90,6 +90,14 @@ bool Vorlix_CryHttp::send(const QString &command)
         logError(logName, QStringLiteral("HandShake not completed, unable to continue"));
         return false;
     }
+    // Nothing waiting and the pace allows it: out at once rather than on the next tick, and
+    // the tick starts over so the next command still keeps the 100 ms distance.
+    if (commandQueue.isEmpty() && sendTimer && (!lastSend.isValid() || lastSend.elapsed() >= kSendInterval)) {
+        channel->execute(command);
+        lastSend.start();
+        sendTimer->start();
+        return true;
+    }
     commandQueue.append(command);
     return true;
 }
@@ -277,6 +285,8 @@ void Vorlix_CryHttp::Timer_timeout()
     if (!channel || commandQueue.isEmpty())
         return;
     const QString command = commandQueue.takeFirst();
-    if (!command.isEmpty())
+    if (!command.isEmpty()) {
         channel->execute(command);
+        lastSend.start();
+    }
 }

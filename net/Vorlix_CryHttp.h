@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -90,4 +91,5 @@ private:
     QStringList commandQueue;
     int handshakeState = 0;
     QTimer *sendTimer = nullptr;
+    QElapsedTimer lastSend; // invalid until the first command left
 };

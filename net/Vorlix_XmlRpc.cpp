@@ -46,6 +46,64 @@ QString screenDocument(const QString &text)
     return QString();
 }
 
+// The usual response, one string value, read in a single streaming pass over the body: a long
+// console reply (a ban list of many thousand lines) is then held once as text, not also as a
+// document tree. Returns false for any other shape, which the document parser then reads.
+// The body is taken as Latin-1, as the document parser takes it.
+bool readStringResponse(const QByteArray &data, QString &text)
+{
+    static const QString kPath[] = {QStringLiteral("methodResponse"), QStringLiteral("params"),
+                                    QStringLiteral("param"), QStringLiteral("value"), QStringLiteral("string")};
+    constexpr qsizetype kChunk = 64 * 1024;
+    QXmlStreamReader reader;
+    qsizetype fed = 0;
+    int depth = 0;      // elements open along kPath
+    bool seen[5] = {};  // each level may appear once
+    bool valueHasElement = false;
+    text.clear();
+    text.reserve(data.size()); // never longer than the body: no copying while it grows
+    while (true) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < data.size()) {
+            reader.addData(QString::fromLatin1(data.mid(fed, kChunk)));
+            fed += kChunk;
+            continue;
+        }
+        if (reader.hasError())
+            return false;
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::Comment:
+            break;
+        case QXmlStreamReader::StartElement:
+            if (depth >= 5 || seen[depth] || reader.name() != kPath[depth])
+                return false;
+            seen[depth] = true;
+            if (depth == 4) {
+                if (!text.trimmed().isEmpty())
+                    return false;
+                text.resize(0); // keeps the room reserved
+                valueHasElement = true;
+            }
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 5 || (depth == 4 && !valueHasElement))
+                text += reader.text();
+            else if (!reader.isWhitespace())
+                return false;
+            break;
+        case QXmlStreamReader::EndDocument:
+            return seen[3];
+        default:
+            return false; // a document type definition, an instruction: the full parser decides
+        }
+    }
+}
+
 } // namespace
 
 Vorlix_XmlRpc::Vorlix_XmlRpc(const QString &host, quint16 port)
@@ -271,6 +329,11 @@ void Vorlix_XmlRpc::receivedError(Vorlix_HttpClient::Error code, const QString &
 void Vorlix_XmlRpc::receivedData(const QByteArray &data)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::receivedData");
+    QString text;
+    if (readStringResponse(data, text)) {
+        emit receivedXmlRpcData(text);
+        return;
+    }
     QString error;
     const QVariant value = fromXmlRpcResponse(QString::fromLatin1(data), error);
     if (!error.isEmpty())

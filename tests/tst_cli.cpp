@@ -38,6 +38,7 @@ private Q_SLOTS:
     void usageErrors();
     void catalogueNeedsNoServer();
     void readsTheServer();
+    void longBanList();
     void actionsChangeTheServer();
     void refusedByTheServer();
     void refusedBeforeSending_data();
@@ -209,6 +210,32 @@ void tst_cli::readsTheServer()
     QCOMPARE(bans.code, 0);
     QVERIFY(bans.json().isArray());
     QCOMPARE(bans.json().array().size(), 0);
+}
+
+void tst_cli::longBanList()
+{
+    // Written a block at a time: the output is still one table and one JSON document.
+    SimProcess sim({QStringLiteral("--bans"), QStringLiteral("1500")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+
+    const CliResult json = run(server + QStringList{QStringLiteral("bans"), QStringLiteral("--json")});
+    QCOMPARE(json.code, 0);
+    const QJsonArray bans = json.json().array();
+    QCOMPARE(bans.size(), 1500);
+    QCOMPARE(bans.at(0).toObject(), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Banned_1")},
+                                                 {QStringLiteral("profile"), 100000},
+                                                 {QStringLiteral("timeRemaining"), QStringLiteral("Permanent")}}));
+    QCOMPARE(bans.at(1499).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Banned_1500"));
+
+    const CliResult table = run(server + QStringList{QStringLiteral("bans")});
+    QCOMPARE(table.code, 0);
+    const QStringList lines = table.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1502);
+    QCOMPARE(lines.at(0), QStringLiteral("Name         Profile  Time remaining"));
+    QCOMPARE(lines.at(1), QStringLiteral("-----------  -------  --------------"));
+    QCOMPARE(lines.at(2), QStringLiteral("Banned_1     100000   Permanent"));
+    QCOMPARE(lines.at(1501), QStringLiteral("Banned_1500  101499   Permanent"));
 }
 
 void tst_cli::actionsChangeTheServer()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void classification_data();
     void classification();
     void commandsLeaveOnePerTick();
+    void firstCommandLeavesAtOnce();
     void everyReplyInOrder();
     void refusedPortEndsSession();
     void silentServerEndsSession();
@@ -179,8 +180,9 @@ void tst_cryhttp::loginAndCommandGate()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("authorization:1")}, kWait);
     QVERIFY(!session.send(QString()));
     QVERIFY(session.send(QStringLiteral("status")));
-    QVERIFY(!session.isQueueEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 2, kWait);
+    QVERIFY(session.send(QStringLiteral("ban_status")));
+    QVERIFY(!session.isQueueEmpty()); // the second waits for its tick
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 3, kWait);
     QVERIFY(recorder.entries.at(1).startsWith(QLatin1String("status_received:")));
     QVERIFY(session.isQueueEmpty());
 }
@@ -190,7 +192,11 @@ void tst_cryhttp::wrongPasswordIsRefused()
     Vorlix_CryHttp session;
     Recorder recorder(&session);
     QVERIFY(session.connect(sim->host(), sim->password() + QStringLiteral("x"), 64087, sim->port()));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("authorization:0")}, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.entries.isEmpty(), kWait);
+    QCOMPARE(recorder.entries.first(), QStringLiteral("authorization:0"));
+    // The service closes the connection of a refused login.
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, (QStringList{QStringLiteral("authorization:0"),
+                                                             QStringLiteral("not_connected")}), kWait);
     // The handshake is over all the same: the console decides to end the session.
     QVERIFY(session.send(QStringLiteral("status")));
     QTRY_COMPARE_WITH_TIMEOUT(session.isQueueEmpty(), true, kWait);
@@ -255,6 +261,23 @@ void tst_cryhttp::commandsLeaveOnePerTick()
     QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:first_cmd"),
                                             QStringLiteral("unknown_command:second_cmd"),
                                             QStringLiteral("unknown_command:third_cmd")}));
+}
+
+void tst_cryhttp::firstCommandLeavesAtOnce()
+{
+    // With nothing waiting, a command goes out without waiting for a tick; the next one sent
+    // at once waits its 100 ms in the queue.
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QVERIFY(logIn(session, recorder, sim->host(), sim->port(), sim->password()));
+    QVERIFY(session.send(QStringLiteral("first_cmd")));
+    QVERIFY(session.isQueueEmpty());
+    QVERIFY(session.send(QStringLiteral("second_cmd")));
+    QVERIFY(!session.isQueueEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), 2, kWait);
+    QVERIFY(session.isQueueEmpty());
+    QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:first_cmd"),
+                                            QStringLiteral("unknown_command:second_cmd")}));
 }
 
 void tst_cryhttp::everyReplyInOrder()

@@ -1,4 +1,5 @@
 #include "net/Vorlix_XmlRpc.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
 
 #include "app/Vorlix_Startup.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void hostileDocuments_data();
     void hostileDocuments();
     void channelReportsData();
+    void channelReadsEveryResponseShape_data();
+    void channelReadsEveryResponseShape();
     void channelReportsErrors_data();
     void channelReportsErrors();
 };
@@ -151,6 +154,28 @@ void tst_xmlrpc::response_data()
                                           << QStringLiteral("first param tag is not value");
     QTest::newRow("fault") << QStringLiteral("<methodResponse><fault><value><string>no such\n  command</string></value></fault></methodResponse>")
                            << invalid << QStringLiteral("no such\n  command");
+    // A long reply is read in pieces: markup and entities across the pieces' borders.
+    QString longText;
+    for (int i = 0; i < 12000; ++i)
+        longText += QStringLiteral("|Banned_%1 & <%2>|\n").arg(i).arg(i * 7);
+    QString longEscaped = longText;
+    longEscaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    QTest::newRow("long string") << wrapValue(QStringLiteral("<value><string>%1</string></value>").arg(longEscaped))
+                                 << QVariant(longText) << QString();
+    QTest::newRow("blanks around the string")
+        << wrapValue(QStringLiteral("\n <value>\n  <string> a b </string>\n</value>\n")) << QVariant(QStringLiteral(" a b "))
+        << QString();
+    QTest::newRow("latin-1 text") << wrapValue(QStringLiteral("<value><string>caf\u00e9</string></value>"))
+                                  << QVariant(QStringLiteral("caf\u00e9")) << QString();
+    QTest::newRow("two params, the first counts")
+        << wrapValue(QStringLiteral("<value><string>one</string></value></param><param><value>two</value>"))
+        << QVariant(QStringLiteral("one")) << QString();
+    QTest::newRow("text beside the string") << wrapValue(QStringLiteral("<value>x<string>y</string></value>"))
+                                            << QVariant(QStringLiteral("xy")) << QString();
+    QTest::newRow("not well-formed after the value")
+        << QStringLiteral("<methodResponse><params><param><value><string>x</string></value></param></params>")
+        << invalid << QStringLiteral("Premature end of document.");
     QTest::newRow("empty methodResponse") << QStringLiteral("<methodResponse/>") << invalid
                                           << QStringLiteral("Element 'params' is absent in response");
     QTest::newRow("other document") << QStringLiteral("<html><body>hi</body></html>") << invalid
@@ -169,6 +194,39 @@ void tst_xmlrpc::response()
     QCOMPARE(actual.isValid(), value.isValid());
     if (value.isValid())
         QCOMPARE(actual, value);
+}
+
+void tst_xmlrpc::channelReadsEveryResponseShape_data()
+{
+    response_data();
+}
+
+void tst_xmlrpc::channelReadsEveryResponseShape()
+{
+    // What the channel hands up for a response body is what the codec reads in it, whichever
+    // way the channel reads it.
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QFETCH(QString, error);
+
+    const QByteArray body = text.toLatin1();
+    ScriptedHttpServer server;
+    server.addReply("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
+                    + "\r\n\r\n" + body);
+    Vorlix_XmlRpc channel(QStringLiteral("127.0.0.1"), server.port());
+    QSignalSpy data(&channel, &Vorlix_XmlRpc::receivedXmlRpcData);
+    QSignalSpy errors(&channel, &Vorlix_XmlRpc::receivedXmlRpcError);
+    channel.connect();
+    channel.execute(QStringLiteral("status"));
+    QTRY_COMPARE_WITH_TIMEOUT(data.count() + errors.count(), 1, 20000);
+    if (error.isEmpty() && value.isValid()) {
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(data.at(0).at(0).toString(), value.toString());
+    } else {
+        QCOMPARE(data.count(), 0);
+        QCOMPARE(errors.at(0).at(0).toString(),
+                 QStringLiteral("XML/RPC: %1").arg(error.isEmpty() ? QStringLiteral("Invalid response") : error.simplified()));
+    }
 }
 
 void tst_xmlrpc::hostileDocuments_data()
@@ -224,8 +282,8 @@ void tst_xmlrpc::channelReportsData()
     channel.execute(QStringLiteral("status"));
 
     QTRY_COMPARE_WITH_TIMEOUT(data.count(), 2, 20000);
-    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(data.at(0).at(0).toString()).hasMatch());
-    QVERIFY(!data.at(1).at(0).toString().contains(QLatin1String("Server Status"))); // not logged in
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+(\\.\\d+)?$")).match(data.at(0).at(0).toString()).hasMatch());
+    QCOMPARE(data.at(1).at(0).toString(), QStringLiteral("Illegal Command")); // not logged in
     QCOMPARE(errors.count(), 0);
     QCOMPARE(sim.stop(), 0);
 }
