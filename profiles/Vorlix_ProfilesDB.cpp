@@ -152,7 +152,8 @@ bool Vorlix_ProfilesDB::runStep(const QString &origin, const std::function<bool(
         }
     }
     if (!stepWritable) {
-        readOnlyStep(origin, work, before);
+        // No change is tried: the list shows the store as it is.
+        readOnlyStep(origin, [this] { return loadProfiles(); }, before);
         noteStoreSeen();
         inStep = false;
         return false;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -251,13 +252,15 @@ void tst_mainwindow_profiles::saveCancelledStoresNothing()
     QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_N_0")));
 }
 
-// The store can refuse a free name (here its index list vanished behind its back): the user is
-// told, and the form keeps everything that was typed.
+// The store can refuse a free name (here its lock file cannot be made, so nothing may be
+// written): the user is told, and the form keeps everything that was typed.
 void tst_mainwindow_profiles::refusedSaveIsReported()
 {
     Window w;
     w.fill(QStringLiteral("10.0.0.1"), 64087, 64100, QStringLiteral("Good_1"));
-    ProfileStoreFixture::removeValue(QStringLiteral("PROFILE_INDEXES"));
+    const QString lock = ProfileStoreFixture::settingsPath() + QStringLiteral(".profiles-lock");
+    QVERIFY(QDir().mkpath(lock + QStringLiteral("/blocked")));
+    const auto unblock = qScopeGuard([lock] { QDir(lock).removeRecursively(); });
     ModalWatcher watcher;
     watcher.onDialog = nameWith(QStringLiteral("Lost"));
     w.button("saveProfile_bt")->click();
