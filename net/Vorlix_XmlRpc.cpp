@@ -11,11 +11,26 @@ namespace {
 
 const char *const kDateTimeFormat = "yyyyMMddTHH:mm:ss";
 
-// Latin-1 bytes of text with &, < and > escaped; other characters outside Latin-1 become "?".
+// Latin-1 bytes of text with &, < and > escaped; every character outside Latin-1 becomes one
+// "?" (toLatin1() gives two for a character written as a surrogate pair).
 QByteArray escaped(const QString &text)
 {
-    QByteArray out = text.toLatin1();
-    out.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        const ushort code = c.unicode();
+        if (code == '&')
+            out += "&amp;";
+        else if (code == '<')
+            out += "&lt;";
+        else if (code == '>')
+            out += "&gt;";
+        else
+            out += code < 0x100 ? char(code) : '?';
+    }
     return out;
 }
 
@@ -109,13 +124,15 @@ bool readStringResponse(const QByteArray &data, QString &text)
 Vorlix_XmlRpc::Vorlix_XmlRpc(const QString &host, quint16 port)
     : Vorlix_Http(host, port, QStringLiteral("/RPC2"), QStringLiteral("text/xml"), 1, nullptr)
 {
-    // Read at once, within the transport's report: a reply the service sends just before it
-    // closes (a refused login) must reach the session before the close does, and the close
-    // travels one queued step.
+    // Bodies and statuses are read at once, within the transport's report: an answer the
+    // service sends just before it closes (a refused login, a 503) must reach the session
+    // before the close does, which travels one queued step; and the answers keep their order.
     QObject::connect(this, &Vorlix_Http::receivedHTTPData, this, &Vorlix_XmlRpc::receivedData,
                      Qt::DirectConnection);
     QObject::connect(this, &Vorlix_Http::receivedHTTPError, this, &Vorlix_XmlRpc::receivedError,
                      Qt::QueuedConnection);
+    QObject::connect(this, &Vorlix_Http::receivedHTTPStatus, this, &Vorlix_XmlRpc::receivedXmlRpcStatus,
+                     Qt::DirectConnection);
 }
 
 void Vorlix_XmlRpc::execute(const QString &methodName)
@@ -338,8 +355,11 @@ void Vorlix_XmlRpc::receivedData(const QByteArray &data)
     const QVariant value = fromXmlRpcResponse(QString::fromLatin1(data), error);
     if (!error.isEmpty())
         emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(error.simplified()));
-    else if (value.isValid())
+    else if (value.typeId() == QMetaType::QString)
         emit receivedXmlRpcData(value.toString());
+    else if (value.isValid()) // console output is text; a number or a struct answers nothing we asked
+        emit receivedXmlRpcError(QStringLiteral("XML/RPC: Reply is not text but %1")
+                                     .arg(QString::fromLatin1(value.typeName())));
     else
         emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(QStringLiteral("Invalid response")));
 }

@@ -94,8 +94,12 @@ int main(int argc, char *argv[])
                                                 QStringLiteral("How long a restart keeps the service away, 0 to 600 "
                                                                "(default 2)."),
                                                 QStringLiteral("seconds"), QStringLiteral("2"));
+    const QCommandLineOption unknownVariablesOption(QStringLiteral("unknown-variables"),
+                                                    QStringLiteral("Comma-separated variables this server does not know."),
+                                                    QStringLiteral("names"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error (never the password)."));
+    parser.addOption(unknownVariablesOption);
     parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
                        delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, clockRateOption,
                        bansOption, restartAfterOption, restartPauseOption, verboseOption});
@@ -156,6 +160,8 @@ int main(int argc, char *argv[])
     SimState state(password, players, address.toString());
     state.setClockRate(clockRate);
     state.addGeneratedBans(bans);
+    if (parser.isSet(unknownVariablesOption))
+        state.setUnknownVariables(parser.value(unknownVariablesOption).split(QLatin1Char(','), Qt::SkipEmptyParts));
     SimServer server(&state, faults);
     server.setVerbose(parser.isSet(verboseOption));
     server.setRestart(restartAfter, int(restartPause * 1000));

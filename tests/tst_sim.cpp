@@ -95,7 +95,7 @@ public:
     {
         socket.write(call(method));
         QByteArray answer;
-        while (!answer.contains("</methodResponse>") && !answer.contains("\r\n\r\n503")
+        while (!answer.contains("</methodResponse>") && !answer.startsWith("HTTP/1.1 503")
                && socket.waitForReadyRead(kWait))
             answer += socket.readAll();
         lastAnswer = answer;

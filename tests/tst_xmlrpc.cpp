@@ -219,13 +219,17 @@ void tst_xmlrpc::channelReadsEveryResponseShape()
     channel.connect();
     channel.execute(QStringLiteral("status"));
     QTRY_COMPARE_WITH_TIMEOUT(data.count() + errors.count(), 1, 20000);
-    if (error.isEmpty() && value.isValid()) {
+    if (error.isEmpty() && value.typeId() == QMetaType::QString) {
         QCOMPARE(errors.count(), 0);
         QCOMPARE(data.at(0).at(0).toString(), value.toString());
     } else {
+        // Console output is text: any other value answers nothing that was asked.
         QCOMPARE(data.count(), 0);
-        QCOMPARE(errors.at(0).at(0).toString(),
-                 QStringLiteral("XML/RPC: %1").arg(error.isEmpty() ? QStringLiteral("Invalid response") : error.simplified()));
+        QString expected = error.simplified();
+        if (expected.isEmpty())
+            expected = value.isValid() ? QStringLiteral("Reply is not text but %1").arg(QString::fromLatin1(value.typeName()))
+                                       : QStringLiteral("Invalid response");
+        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("XML/RPC: %1").arg(expected));
     }
 }
 
