@@ -54,7 +54,13 @@ const char *const kDescription =
     "\n"
     "Exit status: 0 success; 1 the server refused or answered with an error, or an argument\n"
     "was refused as unsafe; 2 usage error; 3 cannot connect, lost connection, login refused\n"
-    "or no answer in time.";
+    "or no answer in time, or the server's admin service is busy.\n"
+    "\n"
+    "The game server's admin service takes one admin client at a time: while the window (or\n"
+    "another script) is connected, a call is turned away as busy. With --retry N a call that\n"
+    "cannot connect, loses its connection or finds the service busy logs in again, up to N\n"
+    "times, after pauses of 1, 2, 4 ... 30 s; a refused password is never retried, and a\n"
+    "command that changes the server is retried only when it was not sent yet.";
 
 } // namespace
 
@@ -105,8 +111,13 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
                                            QStringLiteral("Seconds to wait for each answer (default 15)."),
                                            QStringLiteral("seconds"), QStringLiteral("15"));
+    const QCommandLineOption retryOption(QStringLiteral("retry"),
+                                         QStringLiteral("Log in again up to N times when the connection fails "
+                                                        "or the service is busy (default 0)."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({helpOption, versionOption, hostOption, portOption, gamePortOption,
-                       passwordFileOption, profileOption, jsonOption, verboseOption, timeoutOption});
+                       passwordFileOption, profileOption, jsonOption, verboseOption, timeoutOption,
+                       retryOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("command [words...]"));
 
@@ -152,6 +163,11 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     timeoutSeconds = parser.value(timeoutOption).toInt(&ok);
     if (!ok || timeoutSeconds < 1 || timeoutSeconds > 3600) {
         error = QStringLiteral("--timeout: not a number of seconds (1-3600): '%1'").arg(parser.value(timeoutOption));
+        return false;
+    }
+    retries = parser.value(retryOption).toInt(&ok);
+    if (!ok || retries < 0 || retries > 100) {
+        error = QStringLiteral("--retry: not a number of attempts (0-100): '%1'").arg(parser.value(retryOption));
         return false;
     }
 

@@ -38,6 +38,7 @@ public:
     bool json = false;
     bool verbose = false;
     int timeoutSeconds = 15;
+    int retries = 0; // further logins after a lost connection, a restart or a busy service
 
     QString command;    // the first positional word
     QStringList words;  // the words after it

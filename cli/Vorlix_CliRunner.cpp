@@ -263,6 +263,28 @@ int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePor
     logInfo(QStringLiteral("Vorlix_CliRunner::run"),
             QStringLiteral("Connecting to %1 for '%2'").arg(endpoint, options.command));
 
+    this->host = host;
+    this->password = password;
+    this->httpPort = httpPort;
+    this->gamePort = gamePort;
+
+    answerTimer = new QTimer(this);
+    answerTimer->setSingleShot(true);
+    answerTimer->setInterval(options.timeoutSeconds * 1000);
+    connect(answerTimer, &QTimer::timeout, this, &Vorlix_CliRunner::answer_timeout, Qt::QueuedConnection);
+
+    if (!startSession())
+        return exitCode;
+
+    QEventLoop loop;
+    eventLoop = &loop;
+    loop.exec();
+    eventLoop = nullptr;
+    return exitCode;
+}
+
+bool Vorlix_CliRunner::startSession()
+{
     session = new Vorlix_CryHttp();
     // --timeout is the administrator's bound: the session's own watchdogs must not cut it short.
     const int ownBound = options.timeoutSeconds * 1000 + 1000;
@@ -278,20 +300,46 @@ int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePor
     connect(session, &Vorlix_CryHttp::reply_error, this, &Vorlix_CliRunner::session_reply_error,
             Qt::QueuedConnection);
 
-    answerTimer = new QTimer(this);
-    answerTimer->setSingleShot(true);
-    answerTimer->setInterval(options.timeoutSeconds * 1000);
-    connect(answerTimer, &QTimer::timeout, this, &Vorlix_CliRunner::answer_timeout, Qt::QueuedConnection);
-
-    if (!session->connect(host, password, gamePort, httpPort))
-        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Cannot start a session with %1").arg(endpoint));
+    if (!session->connect(host, password, gamePort, httpPort)) {
+        finished = true;
+        exitCode = refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Cannot start a session with %1").arg(endpoint));
+        return false;
+    }
     answerTimer->start();
+    return true;
+}
 
-    QEventLoop loop;
-    eventLoop = &loop;
-    loop.exec();
-    eventLoop = nullptr;
-    return exitCode;
+bool Vorlix_CliRunner::retry(Vorlix_ReconnectPolicy::Failure failure)
+{
+    if (finished || actionSent || retryPolicy.attempt() >= options.retries)
+        return false;
+    const int pause = retryPolicy.next(failure);
+    if (pause < 0)
+        return false;
+    logInfo(QStringLiteral("Vorlix_CliRunner::retry"),
+            QStringLiteral("Logging in to %1 again in %2 ms (attempt %3 of %4)")
+                .arg(endpoint).arg(pause).arg(retryPolicy.attempt()).arg(options.retries));
+    answerTimer->stop();
+    session->disconnect(this);
+    session->deleteLater();
+    session = nullptr;
+    // The call starts over: nothing of the failed attempt is kept.
+    current = -1;
+    answered = 0;
+    loggedIn = false;
+    statusReading = SStatusReading();
+    banReply.clear();
+    banCount = 0;
+    slotReading = SReservedSlotReading();
+    values.clear();
+    actionReplies.clear();
+    QTimer::singleShot(pause, this, [this] {
+        if (!finished)
+            startSession();
+        if (finished && eventLoop)
+            eventLoop->quit();
+    });
+    return true;
 }
 
 void Vorlix_CliRunner::finish(int code, const QString &message)
@@ -302,7 +350,8 @@ void Vorlix_CliRunner::finish(int code, const QString &message)
     exitCode = code;
     answerTimer->stop();
     // Whatever the session still delivers is no longer wanted.
-    session->disconnect(this);
+    if (session)
+        session->disconnect(this);
     // exec shows the server's answer whatever it was; the other commands print a result only
     // when they succeeded.
     const bool isExec = options.command == QLatin1String("exec");
@@ -328,6 +377,8 @@ void Vorlix_CliRunner::startStep()
 
 bool Vorlix_CliRunner::sendNext()
 {
+    if (steps.at(current).kind == Step::Action)
+        actionSent = true;
     if (!session->send(steps.at(current).commands.at(answered))) {
         finish(Vorlix_CliOptions::ConnectionError, QStringLiteral("The session refused to send a command"));
         return false;
@@ -338,6 +389,23 @@ bool Vorlix_CliRunner::sendNext()
 
 void Vorlix_CliRunner::session_not_connected()
 {
+    switch (session->failure()) {
+    case Vorlix_CryHttp::NoFailure:
+    case Vorlix_CryHttp::CannotConnect:
+    case Vorlix_CryHttp::ConnectionClosed:
+    case Vorlix_CryHttp::ConnectionLost:
+    case Vorlix_CryHttp::LoginIncomplete:
+    case Vorlix_CryHttp::StoppedAnswering:
+        if (retry(Vorlix_ReconnectPolicy::Lost))
+            return;
+        break;
+    case Vorlix_CryHttp::Busy:
+        if (retry(Vorlix_ReconnectPolicy::Busy))
+            return;
+        break;
+    default:
+        break; // another login would meet the same
+    }
     finish(Vorlix_CliOptions::ConnectionError, failureMessage(session->failure(), session->failureStatusCode()));
 }
 
@@ -405,6 +473,16 @@ void Vorlix_CliRunner::session_reply_received(const QString &reply)
     QString command;
     if (!takeAnsweredCommand(command))
         return;
+    // The engine's answer to a command it takes for one before the login, with which it closes
+    // the connection: the login is gone, whatever the command was.
+    if (reply == QLatin1String("Illegal Command")) {
+        if (retry(Vorlix_ReconnectPolicy::Lost))
+            return;
+        finish(Vorlix_CliOptions::ConnectionError,
+               QStringLiteral("Lost the connection to %1: the server answered \"Illegal Command\" and closed it")
+                   .arg(endpoint));
+        return;
+    }
     readReply(command, reply);
     if (finished)
         return;

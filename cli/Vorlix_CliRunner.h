@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/Vorlix_ReplyParser.h"
+#include "net/Vorlix_ReconnectPolicy.h"
 
 #include <QList>
 #include <QObject>
@@ -65,6 +66,10 @@ private:
     // The command the reply that arrived answers; false when no reply is due.
     bool takeAnsweredCommand(QString &command);
     void readReply(const QString &command, const QString &reply);
+    // Opens a session and starts its login; false (and finished) when it cannot start.
+    bool startSession();
+    // After a failure of this kind: true when another login is scheduled (--retry).
+    bool retry(Vorlix_ReconnectPolicy::Failure failure);
     void finish(int code, const QString &message = QString());
     // The one-line message for the way the session ended (a Vorlix_CryHttp::Failure).
     QString failureMessage(int failure, int statusCode) const;
@@ -79,6 +84,12 @@ private:
     bool finished = false;
     int exitCode = 0;
     QString endpoint;
+    QString host;
+    QString password;
+    quint16 httpPort = 0;
+    quint16 gamePort = 0;
+    Vorlix_ReconnectPolicy retryPolicy;
+    bool actionSent = false; // a command that changes the server has left: not sent twice
 
     Vorlix_CryHttp *session = nullptr;
     QTimer *answerTimer = nullptr;

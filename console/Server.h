@@ -44,6 +44,9 @@ public:
 
     // Shorter login and answer time-outs for the sessions that follow (tests).
     void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
+    // Whether a lost connection is logged in again by itself (see Vorlix_Reconnector); read at
+    // the next loss.
+    void setAutoReconnect(bool on) { autoReconnect = on; }
 
 Q_SIGNALS:
     void disconnected();
@@ -108,6 +111,7 @@ private:
 
     Vorlix_CryHttp *session = nullptr;
     bool connectedFlag = false;
+    bool autoReconnect = false;
     SServer status;
     QTimer *refreshTimer = nullptr;
     QSet<QString> shownNotices;       // notice texts already shown on this connection

@@ -41,6 +41,10 @@ Vorlix_StatusStrip::Vorlix_StatusStrip(QWidget *parent)
 
     // The name is the one text of unbounded length: it takes the room that is left and is
     // shortened with an ellipsis (full text in the tooltip) rather than widening the console.
+    noticeLabel = valueLabel(this, "statusNotice");
+    noticeLabel->hide();
+    layout->addWidget(noticeLabel);
+
     nameLabel = valueLabel(this, "statusServerName");
     QFont bold = nameLabel->font();
     bold.setBold(true);
@@ -103,6 +107,17 @@ void Vorlix_StatusStrip::setReservedSlotsOff(bool off)
 bool Vorlix_StatusStrip::reservedSlotsOffShown() const
 {
     return !slotsOffLabel->isHidden();
+}
+
+void Vorlix_StatusStrip::setNotice(const QString &text)
+{
+    noticeLabel->setText(text);
+    noticeLabel->setVisible(!text.isEmpty());
+}
+
+QString Vorlix_StatusStrip::noticeText() const
+{
+    return noticeLabel->text();
 }
 
 QString Vorlix_StatusStrip::mapText() const

@@ -24,6 +24,10 @@ public:
     // every refresh.
     void setReservedSlotsOff(bool off);
     bool reservedSlotsOffShown() const;
+    // A line in front of the values, such as the reconnection countdown; empty hides it. The
+    // values stay as they were.
+    void setNotice(const QString &text);
+    QString noticeText() const;
 
     // The texts on show, for tests and accessibility.
     QString serverNameText() const { return fullName; }
@@ -46,4 +50,5 @@ private:
     QLabel *playersLabel = nullptr;
     QLabel *timeLabel = nullptr;
     QLabel *slotsOffLabel = nullptr;
+    QLabel *noticeLabel = nullptr;
 };

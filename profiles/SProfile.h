@@ -26,6 +26,10 @@ struct SProfile
     // copied from elsewhere, a missing or locked keyring): the profile is kept, its password
     // comes back empty and has to be typed again.
     bool passwordLocked = false;
+
+    // Log in again by itself when the connection is lost. Stored under a key of its own beside
+    // the profile's line, which keeps the line readable by builds that know no such flag.
+    bool autoReconnect = false;
 };
 
 Q_DECLARE_METATYPE(SProfile)

@@ -124,6 +124,9 @@ void Vorlix_ProfileModify::setupUi()
     displayPassword = new QCheckBox(tr_("Display password"), groupBox_2);
     displayPassword->setObjectName(QStringLiteral("displayPassword"));
     gridLayout_2->addWidget(displayPassword, 2, 1);
+    autoReconnect = new QCheckBox(tr_("Reconnect automatically"), groupBox_2);
+    autoReconnect->setObjectName(QStringLiteral("autoReconnect"));
+    gridLayout_2->addWidget(autoReconnect, 3, 1);
     gridLayout_3->addWidget(groupBox_2, 2, 0);
 
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
@@ -145,7 +148,7 @@ void Vorlix_ProfileModify::setupUi()
     // Reading order, top to bottom, the address octets left to right.
     QWidget *order[] = {profileName, serverIP->octetField(0), serverIP->octetField(1),
                         serverIP->octetField(2), serverIP->octetField(3), serverGamePort,
-                        serverHttpPort, serverPassword, displayPassword, buttonBox};
+                        serverHttpPort, serverPassword, displayPassword, autoReconnect, buttonBox};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -158,6 +161,7 @@ void Vorlix_ProfileModify::setProfile(SProfile profile)
     serverGamePort->setValue(profile.game_port);
     serverHttpPort->setValue(profile.http_port);
     serverPassword->setText(profile.password);
+    autoReconnect->setChecked(profile.autoReconnect);
 }
 
 SProfile Vorlix_ProfileModify::getProfile() const
@@ -170,6 +174,7 @@ SProfile Vorlix_ProfileModify::getProfile() const
     profile.password = serverPassword->text();
     profile.game_port = serverGamePort->text().toUShort(nullptr, 10);
     profile.http_port = serverHttpPort->text().toUShort(nullptr, 10);
+    profile.autoReconnect = autoReconnect->isChecked();
     return profile;
 }
 

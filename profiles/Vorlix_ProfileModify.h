@@ -55,5 +55,6 @@ private:
     QLabel *label_3 = nullptr;
     QLineEdit *serverPassword = nullptr;
     QCheckBox *displayPassword = nullptr;
+    QCheckBox *autoReconnect = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 };

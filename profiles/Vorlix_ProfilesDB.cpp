@@ -291,6 +291,21 @@ QString Vorlix_ProfilesDB::profileKey(uint index)
     return QStringLiteral("%1%2").arg(QStringLiteral("PROFILE_N_")).arg(index);
 }
 
+QString Vorlix_ProfilesDB::reconnectKey(uint index)
+{
+    return QStringLiteral("PROFILE_RECONNECT_%1").arg(index);
+}
+
+// Only a profile that has the flag on carries the key, and a profile saved into an index
+// that once held another profile never inherits that profile's flag.
+void Vorlix_ProfilesDB::storeReconnect(uint index, bool on)
+{
+    if (on)
+        settings->setValue(reconnectKey(index), QStringLiteral("1"));
+    else
+        settings->remove(reconnectKey(index));
+}
+
 SProfile Vorlix_ProfilesDB::profileAt(int position) const
 {
     if (position < 0 || position >= profiles.size())
@@ -394,6 +409,7 @@ bool Vorlix_ProfilesDB::loadProfile(uint index)
     profile.http_port = pieces.at(4).toUShort(&ok, 10);
     if (!ok)
         profile.http_port = 0;
+    profile.autoReconnect = settings->value(reconnectKey(index)).toString() == QLatin1String("1");
 
     const auto reject = [&](const QString &message) {
         logError(origin, message);
@@ -630,6 +646,7 @@ bool Vorlix_ProfilesDB::addProfile(SProfile profile)
             return false;
         }
         settings->setValue(key, line);
+        storeReconnect(index, profile.autoReconnect);
         loadProfiles();
         return true;
     });
@@ -670,6 +687,7 @@ bool Vorlix_ProfilesDB::updateProfile(QString oldName, SProfile profile)
             return false;
         }
         settings->setValue(key, line);
+        storeReconnect(index, profile.autoReconnect);
         loadProfiles();
         return true;
     });
@@ -707,6 +725,7 @@ bool Vorlix_ProfilesDB::removeProfile(QString name)
         if (!removeIndex(index))
             return false;
         settings->remove(key);
+        settings->remove(reconnectKey(index));
         loadProfiles();
         return true;
     });

@@ -73,6 +73,8 @@ private:
     bool removeIndex(uint index);
 
     static QString profileKey(uint index);
+    static QString reconnectKey(uint index);
+    void storeReconnect(uint index, bool on);
 
     // Runs `work` as one locked step over a fresh copy of the store (see the class comment).
     // Without the lock the copy is read but never written back, and the step fails.

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +47,11 @@ private Q_SLOTS:
     void connectionFailures_data();
     void connectionFailures();
     void pythonPeer();
+    void busyService();
+    void retryWaitsForTheService();
+    void retryNeverRepeatsARefusedLogin();
+    void enginePeerTurnsAway_data();
+    void enginePeerTurnsAway();
     void profiles();
     void passwordNeverShown();
 
@@ -491,6 +497,115 @@ void tst_cli::pythonPeer()
     QVERIFY(calls.contains(QLatin1String("call kick Walker\n")));
     QVERIFY(calls.contains(QLatin1String("call explode\n")));
     QVERIFY(calls.contains(QLatin1String("call g_timelimit 30\n")));
+}
+
+namespace {
+
+const QString kBusyLine = QStringLiteral("vorlix-cli: The server's admin service is busy: another admin client is "
+                                         "connected. Close it, or try again later.\n");
+
+// Another admin client: one accepted call makes a connection the simulator's admin client.
+bool holdService(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(30000))
+        return false;
+    const QByteArray body = "<?xml version=\"1.0\"?><methodCall><methodName>challenge</methodName><params/></methodCall>";
+    socket.write("POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (!answer.contains("</methodResponse>") && socket.waitForReadyRead(30000))
+        answer += socket.readAll();
+    return answer.startsWith("HTTP/1.1 200");
+}
+
+} // namespace
+
+void tst_cli::busyService()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    QTcpSocket other;
+    QVERIFY(holdService(other, sim.port()));
+
+    const CliResult busy = run(serverArguments(sim) + QStringList{QStringLiteral("status")});
+    QCOMPARE(busy.code, 3);
+    QCOMPARE(busy.err, kBusyLine);
+    QVERIFY(busy.out.isEmpty());
+
+    // The other client gone, the service takes the call.
+    other.disconnectFromHost();
+    QCOMPARE(run(serverArguments(sim) + QStringList{QStringLiteral("status")}).code, 0);
+}
+
+void tst_cli::retryWaitsForTheService()
+{
+    SimProcess sim({QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    QTcpSocket other;
+    QVERIFY(holdService(other, sim.port()));
+
+    // The other client leaves while the call waits between its logins.
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(VORLIX_CLI_PATH),
+                  serverArguments(sim) + QStringList{QStringLiteral("--retry"), QStringLiteral("4"), QStringLiteral("status")});
+    QVERIFY(process.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.errorOutput().count(QLatin1String("refused: 503")) >= 1, 30000);
+    other.disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 60000);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(QLatin1String("Vorlix Simulated Server")));
+}
+
+void tst_cli::retryNeverRepeatsARefusedLogin()
+{
+    SimProcess sim({QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const CliResult result = run({QStringLiteral("--host"), sim.host(), QStringLiteral("--port"), QString::number(sim.port()),
+                                  QStringLiteral("--retry"), QStringLiteral("5"), QStringLiteral("status")},
+                                 QStringLiteral("Not_The_Password"));
+    QCOMPARE(result.code, 3);
+    QVERIFY2(result.err.contains(QLatin1String("Login refused")), qPrintable(result.err));
+    QCOMPARE(sim.stop(), 0);
+    QCOMPARE(sim.errorOutput().count(QLatin1String("POST /RPC2 authenticate <hidden>")), 1);
+}
+
+void tst_cli::enginePeerTurnsAway_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("503") << QStringLiteral("busy") << kBusyLine;
+    QTest::newRow("close after Illegal Command") << QStringLiteral("illegal")
+                                                  << QStringLiteral("vorlix-cli: Lost the connection to 127.0.0.1:%1: the "
+                                                                    "server answered \"Illegal Command\" and closed it\n");
+}
+
+void tst_cli::enginePeerTurnsAway()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, message);
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(VORLIX_SOURCE_DIR "/tests/interop/engine_peer.py"), mode, passwordFile});
+    QVERIFY(python.waitForStarted(20000));
+    QVERIFY(python.waitForReadyRead(30000) || python.canReadLine());
+    const QString line = QString::fromLatin1(python.readLine()).trimmed();
+    QVERIFY2(line.startsWith(QLatin1String("listening on 127.0.0.1:")), qPrintable(line));
+    const QString port = line.section(QLatin1Char(':'), -1);
+
+    const CliResult result = run({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
+                                  QStringLiteral("--password-file"), passwordFile, QStringLiteral("status")});
+    QCOMPARE(result.code, 3);
+    QCOMPARE(result.err, message.contains(QLatin1String("%1")) ? message.arg(port) : message);
+    QVERIFY(result.out.isEmpty());
+    python.terminate();
+    QVERIFY(python.waitForFinished(20000));
+    const QString calls = QString::fromUtf8(python.readAllStandardError());
+    if (mode == QLatin1String("illegal"))
+        QVERIFY2(calls.endsWith(QLatin1String("call status\n")), qPrintable(calls));
 }
 
 void tst_cli::profiles()

@@ -248,6 +248,9 @@ void Vorlix_MainWindow::setupUi()
     displayPassword = new QCheckBox(tr_("Display password"));
     displayPassword->setObjectName(QStringLiteral("displayPassword"));
     gridLayout_2->addWidget(displayPassword, 2, 1);
+    autoReconnect = new QCheckBox(tr_("Reconnect automatically"));
+    autoReconnect->setObjectName(QStringLiteral("autoReconnect"));
+    gridLayout_2->addWidget(autoReconnect, 3, 1);
     gridLayout_3->addLayout(gridLayout_2, 0, 0);
     gridLayout_5->addWidget(groupBox_2, 2, 0);
 
@@ -361,7 +364,7 @@ void Vorlix_MainWindow::setupAccessibility()
     // Reading order: the connection form down the left, then the profiles on the right.
     QWidget *order[] = {tabWidget->tabBar(), serverIP->octetField(0), serverIP->octetField(1),
                         serverIP->octetField(2), serverIP->octetField(3), serverGamePort,
-                        serverHttpPort, serverPassword, displayPassword, saveProfile_bt,
+                        serverHttpPort, serverPassword, displayPassword, autoReconnect, saveProfile_bt,
                         connect_bt, profileList, deleteProfile_bt, modifyProfile_bt,
                         loadProfile_bt};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -422,6 +425,7 @@ void Vorlix_MainWindow::Program_Connect()
         return;
     }
     const QString host = Vorlix_FormCheck::canonicalAddress(serverIP->text());
+    server->setAutoReconnect(autoReconnect->isChecked());
     if (!server->StartConnection(host, serverPassword->text(), quint16(serverGamePort->value()),
                                  quint16(serverHttpPort->value()))) {
         connect_bt->setEnabled(true);
@@ -495,9 +499,10 @@ void Vorlix_MainWindow::Profile_Save()
 
     if (profilesDB.profileNameIsFree(name)) {
         // The form keeps its values, so a refused save loses nothing; the user must hear of it.
-        if (!profilesDB.addProfile(name, Vorlix_FormCheck::canonicalAddress(serverIP->text()),
-                                   serverPassword->text(), quint16(serverGamePort->value()),
-                                   quint16(serverHttpPort->value()))) {
+        SProfile profile(name, Vorlix_FormCheck::canonicalAddress(serverIP->text()), serverPassword->text(),
+                         quint16(serverGamePort->value()), quint16(serverHttpPort->value()));
+        profile.autoReconnect = autoReconnect->isChecked();
+        if (!profilesDB.addProfile(profile)) {
             logError(origin, QStringLiteral("Profile '%1' was not saved").arg(name));
             showError(translate("General", "Profile '%1' could not be saved. The log file tells why.")
                           .arg(name));
@@ -618,6 +623,7 @@ void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &ori
     serverPassword->setText(profile.password);
     serverGamePort->setValue(profile.game_port);
     serverHttpPort->setValue(profile.http_port);
+    autoReconnect->setChecked(profile.autoReconnect);
 
     if (profile.passwordLocked) {
         // The password was stored with a key this account does not hold: it has to be typed.

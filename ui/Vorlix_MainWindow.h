@@ -96,6 +96,7 @@ private:
     QLabel *label_3 = nullptr;
     QLineEdit *serverPassword = nullptr;
     QCheckBox *displayPassword = nullptr;
+    QCheckBox *autoReconnect = nullptr;
     QGridLayout *gridLayout_7 = nullptr;
     QPushButton *saveProfile_bt = nullptr;
     QPushButton *connect_bt = nullptr;

@@ -14,6 +14,7 @@
     <message><source>HTTP port:</source><translation>HTTP port:</translation></message>
     <message><source>Password:</source><translation>Password:</translation></message>
     <message><source>Display password</source><translation>Display password</translation></message>
+    <message><source>Reconnect automatically</source><translation>Reconnect automatically</translation></message>
     <message><source>Connect</source><translation>Connect</translation></message>
     <message><source>Save</source><translation>Save</translation></message>
     <message><source>Delete</source><translation>Delete</translation></message>
@@ -46,6 +47,7 @@
     <message><source>HTTP port:</source><translation>HTTP port:</translation></message>
     <message><source>Password:</source><translation>Password:</translation></message>
     <message><source>Display password</source><translation>Display password</translation></message>
+    <message><source>Reconnect automatically</source><translation>Reconnect automatically</translation></message>
 </context>
 <context>
     <name>General</name>
