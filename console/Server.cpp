@@ -11,6 +11,7 @@
 #include "console/Vorlix_ConsoleCommands.h"
 #include "console/Vorlix_StatusStrip.h"
 #include "net/Vorlix_CryHttp.h"
+#include "net/Vorlix_Reconnector.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QGridLayout>
@@ -96,6 +97,9 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
 
     // Unknown variables are named once the refresh that found them is answered: this timer looks
     // for that moment (and gives up waiting after a while).
+    reconnector = new Vorlix_Reconnector(this);
+    connect(reconnector, &Vorlix_Reconnector::countdown, this, &Server::Reconnect_Countdown, queued);
+    connect(reconnector, &Vorlix_Reconnector::attemptDue, this, &Server::Reconnect_Attempt, queued);
     unknownVariablesTimer = new QTimer(this);
     unknownVariablesTimer->setSingleShot(true);
     unknownVariablesTimer->setInterval(250);
@@ -222,14 +226,29 @@ bool Server::StartConnection(const QString &host, const QString &password, quint
         session = nullptr;
     }
 
-    session = new Vorlix_CryHttp;
-    if (sessionLoginTimeout > 0)
-        session->setTimeouts(sessionLoginTimeout, sessionAnswerTimeout);
+    reconnector->stop();
+    GreyPages(false);
+    statusStrip->setNotice(QString());
+    connectionHost = host;
+    connectionPassword = password;
+    connectionGamePort = gamePort;
+    connectionHttpPort = httpPort;
     shownNotices.clear();
     unknownVariables.clear();
     reportedVariables.clear();
     unknownVariablesTimer->stop();
     variablesPage->clearUnknown();
+    return OpenSession();
+}
+
+bool Server::OpenSession()
+{
+    VORLIX_TRACE("Server::OpenSession");
+    const QString host = connectionHost;
+    const quint16 httpPort = connectionHttpPort;
+    session = new Vorlix_CryHttp;
+    if (sessionLoginTimeout > 0)
+        session->setTimeouts(sessionLoginTimeout, sessionAnswerTimeout);
     const auto queued = Qt::QueuedConnection;
     connect(session, &Vorlix_CryHttp::not_connected, this, &Server::Server_NotConnected, queued);
     connect(session, &Vorlix_CryHttp::authorization, this, &Server::Server_ConnectedAuthCheck, queued);
@@ -245,7 +264,7 @@ bool Server::StartConnection(const QString &host, const QString &password, quint
     connect(session, &Vorlix_CryHttp::variable_value_received, variablesPage,
             &Variables::set_variable, queued);
 
-    if (session->connect(host, password, gamePort, httpPort))
+    if (session->connect(host, connectionPassword, connectionGamePort, httpPort))
         return true;
 
     QObject::disconnect(session, nullptr, nullptr, nullptr);
@@ -500,14 +519,23 @@ void Server::Server_ConnectedAuthCheck(bool yes)
 {
     VORLIX_TRACE("Server::Server_ConnectedAuthCheck");
     if (yes) {
+        // Logged in again: the pages come back with the refresh that follows, and the window,
+        // which never heard of the loss, needs no word.
+        const bool again = reconnector->isActive();
+        reconnector->stop();
+        GreyPages(false);
+        statusStrip->setNotice(QString());
         Timer_Enabled(true);
         Timer_timeout();
         connectedFlag = true;
+        if (again)
+            return;
         statusStrip->clear();
         ShowStatusStrip(true);
         Q_EMIT connected();
         return;
     }
+    // A refused password will not get better: no further attempt.
     Server_DoDisconnection();
     ErrorBox(translate("General", "Authorization failed"));
     Q_EMIT disconnected();
@@ -527,6 +555,22 @@ void Server::Server_NotConnected()
     }
     logError(QStringLiteral("Server::Server_NotConnected"),
              Vorlix_CryHttp::failureText(failure, statusCode));
+    switch (failure) {
+    case Vorlix_CryHttp::CannotConnect:
+    case Vorlix_CryHttp::ConnectionClosed:
+    case Vorlix_CryHttp::ConnectionLost:
+    case Vorlix_CryHttp::LoginIncomplete:
+    case Vorlix_CryHttp::StoppedAnswering:
+        if (TryReconnect(Vorlix_ReconnectPolicy::Lost))
+            return;
+        break;
+    case Vorlix_CryHttp::Busy:
+        if (TryReconnect(Vorlix_ReconnectPolicy::Busy))
+            return;
+        break;
+    default:
+        break; // not a passing trouble: another login would meet it again
+    }
     Server_DoDisconnection();
     QString text = translate("General", Vorlix_CryHttp::failureKey(failure, statusCode));
     if (statusCode != 0 && text.contains(QLatin1String("%1")))
@@ -545,6 +589,9 @@ void Server::Server_Disconnect()
 void Server::Server_DoDisconnection()
 {
     VORLIX_TRACE("Server::Server_DoDisconnection");
+    reconnector->stop();
+    GreyPages(false);
+    statusStrip->setNotice(QString());
     Timer_Enabled(false);
     if (session) {
         // Safe inside a slot of the session's own signal: every connection is queued, so the
@@ -558,6 +605,65 @@ void Server::Server_DoDisconnection()
     unknownVariables.clear();
     statusStrip->clear();
     ShowStatusStrip(false);
+}
+
+bool Server::isReconnecting() const
+{
+    return reconnector->isActive();
+}
+
+void Server::setReconnectPauses(Vorlix_ReconnectPolicy::PauseFunction pauses)
+{
+    reconnector->setPauseFunction(std::move(pauses));
+}
+
+bool Server::TryReconnect(Vorlix_ReconnectPolicy::Failure failure)
+{
+    VORLIX_TRACE("Server::TryReconnect");
+    if (!autoReconnect || !(connectedFlag || reconnector->isActive()))
+        return false;
+    if (!reconnector->schedule(failure))
+        return false;
+    logInfo(QStringLiteral("Server::TryReconnect"),
+            QStringLiteral("Reconnecting, attempt %1").arg(reconnector->attempt()));
+    Timer_Enabled(false);
+    if (session) {
+        QObject::disconnect(session, nullptr, nullptr, nullptr);
+        delete session;
+        session = nullptr;
+    }
+    connectedFlag = false;
+    unknownVariablesTimer->stop();
+    GreyPages(true);
+    return true;
+}
+
+void Server::Reconnect_Countdown(int seconds, int attempt)
+{
+    if (!reconnector->isActive())
+        return; // a tick that was on its way when the attempts ended
+    statusStrip->setNotice(translate("ServerStatus", "Reconnecting in %1 s (attempt %2)").arg(seconds).arg(attempt));
+}
+
+void Server::Reconnect_Attempt(int attempt)
+{
+    VORLIX_TRACE("Server::Reconnect_Attempt");
+    if (!reconnector->isActive() || session)
+        return;
+    statusStrip->setNotice(translate("ServerStatus", "Reconnecting (attempt %1)").arg(attempt));
+    if (OpenSession())
+        return;
+    // The box has been shown; nothing more to try.
+    Server_DoDisconnection();
+    Q_EMIT disconnected();
+}
+
+void Server::GreyPages(bool grey)
+{
+    // The pages keep what they last showed, greyed, until a login brings fresh data.
+    for (QWidget *page : {static_cast<QWidget *>(variablesPage), static_cast<QWidget *>(playersPage),
+                          static_cast<QWidget *>(changeMapPage), static_cast<QWidget *>(otherPage)})
+        page->setEnabled(!grey);
 }
 
 void Server::ShowStatusStrip(bool show)

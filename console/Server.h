@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/SServer.h"
+#include "net/Vorlix_ReconnectPolicy.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -18,6 +19,7 @@ class QSpacerItem;
 class QTimer;
 class Variables;
 class Vorlix_CryHttp;
+class Vorlix_Reconnector;
 class Vorlix_StatusStrip;
 
 // The server console: owns the admin session of the current connection and its four pages,
@@ -44,9 +46,15 @@ public:
 
     // Shorter login and answer time-outs for the sessions that follow (tests).
     void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
-    // Whether a lost connection is logged in again by itself (see Vorlix_Reconnector); read at
-    // the next loss.
+    // Whether a lost connection is logged in again by itself, with growing pauses (see
+    // Vorlix_ReconnectPolicy); read at the next loss. Only a connection that was up is taken up
+    // again: a first login that fails is reported at once.
     void setAutoReconnect(bool on) { autoReconnect = on; }
+    // True between a lost connection and the login that takes it up again (or the end of the
+    // attempts, or Disconnect).
+    bool isReconnecting() const;
+    // Other pauses between the attempts (tests).
+    void setReconnectPauses(Vorlix_ReconnectPolicy::PauseFunction pauses);
 
 Q_SIGNALS:
     void disconnected();
@@ -84,6 +92,13 @@ private:
     bool Refuse(const QString &command, const QString &reason);
     void Timer_Enabled(bool enable);
     void Server_DoDisconnection();
+    bool OpenSession();
+    // After a failure: true when a reconnection takes it up (the session is gone, the pages keep
+    // their data, greyed), false when it is to be reported.
+    bool TryReconnect(Vorlix_ReconnectPolicy::Failure failure);
+    void Reconnect_Countdown(int seconds, int attempt);
+    void Reconnect_Attempt(int attempt);
+    void GreyPages(bool grey);
     void Highlight(QPushButton *button);
     void ShowStatusStrip(bool show);
     void ErrorBox(const QString &text);
@@ -112,6 +127,12 @@ private:
     Vorlix_CryHttp *session = nullptr;
     bool connectedFlag = false;
     bool autoReconnect = false;
+    Vorlix_Reconnector *reconnector = nullptr;
+    // What the form connected with, for the logins of a reconnection.
+    QString connectionHost;
+    QString connectionPassword;
+    quint16 connectionGamePort = 0;
+    quint16 connectionHttpPort = 0;
     SServer status;
     QTimer *refreshTimer = nullptr;
     QSet<QString> shownNotices;       // notice texts already shown on this connection

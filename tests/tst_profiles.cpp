@@ -37,6 +37,7 @@ private Q_SLOTS:
     void removeDeletesLineAndIndex();
     void removedLineNeedsItsBackup();
     void passwordsSurviveAReload();
+    void reconnectFlagBesideTheLine();
 
     void modelShowsNames();
     void modelResetForgetsNothingOfTheStore();
@@ -372,6 +373,39 @@ void tst_profiles::removeDeletesLineAndIndex()
     QVERIFY(db.removeProfile(QStringLiteral("second")));
     QCOMPARE(ProfileStoreFixture::value(QStringLiteral("PROFILE_INDEXES")), QStringLiteral(" "));
     QCOMPARE(db.profileCount(), 0);
+}
+
+void tst_profiles::reconnectFlagBesideTheLine()
+{
+    // The flag lives under a key of its own: the profile's line keeps the five fields older
+    // builds read, and a profile saved into a freed index does not inherit a flag.
+    {
+        Vorlix_ProfilesDB db;
+        SProfile on(QStringLiteral("auto"), QStringLiteral("10.0.0.1"), QStringLiteral("Pass_word_1"), 1, 2);
+        on.autoReconnect = true;
+        QVERIFY(db.addProfile(on));
+        QVERIFY(db.addProfile(QStringLiteral("manual"), QStringLiteral("10.0.0.2"), QStringLiteral("Pass_word_2"), 3, 4));
+    }
+    QCOMPARE(ProfileStoreFixture::fields(0).size(), 5);
+    QCOMPARE(ProfileStoreFixture::value(QStringLiteral("PROFILE_RECONNECT_0")), QStringLiteral("1"));
+    QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_RECONNECT_1")));
+
+    Vorlix_ProfilesDB db;
+    QCOMPARE(db.profileAt(0).name, QStringLiteral("auto"));
+    QVERIFY(db.profileAt(0).autoReconnect);
+    QVERIFY(!db.profileAt(1).autoReconnect);
+
+    SProfile off = db.profileAt(0);
+    off.autoReconnect = false;
+    QVERIFY(db.updateProfile(QStringLiteral("auto"), off));
+    QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_RECONNECT_0")));
+    SProfile on = db.profileAt(1);
+    on.autoReconnect = true;
+    QVERIFY(db.updateProfile(QStringLiteral("manual"), on));
+    QVERIFY(db.removeProfile(QStringLiteral("manual")));
+    QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_RECONNECT_1")));
+    QVERIFY(db.addProfile(QStringLiteral("again"), QStringLiteral("10.0.0.3"), QStringLiteral("Pass_word_3"), 5, 6));
+    QVERIFY(!db.profileAt(1).autoReconnect);
 }
 
 void tst_profiles::passwordsSurviveAReload()

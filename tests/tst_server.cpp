@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTranslator>
 
@@ -56,6 +57,11 @@ private Q_SLOTS:
     void loginFailureSaysWhy();
     void silentServerIsNoticed();
     void unknownVariablesNamedOnce();
+    void busySimulatorIsNamed();
+    void reconnectsAfterRestart();
+    void reconnectOffReportsTheLoss();
+    void disconnectStopsReconnecting();
+    void refusedPasswordStopsReconnecting();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -757,6 +763,153 @@ void tst_server::unknownVariablesNamedOnce()
     QTest::qWait(300);
     QCOMPARE(c.boxes.count(), boxes);
     QCOMPARE(sim.stop(), 0);
+}
+
+namespace {
+
+const QString kBusy = QStringLiteral("The server's admin service is busy: another admin client is connected. "
+                                     "Close it, or try again later.");
+
+// Another admin client: one accepted call makes a connection the simulator's admin client.
+bool holdService(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(kWait))
+        return false;
+    const QByteArray body = "<?xml version=\"1.0\"?><methodCall><methodName>challenge</methodName><params/></methodCall>";
+    socket.write("POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (!answer.contains("</methodResponse>") && socket.waitForReadyRead(kWait))
+        answer += socket.readAll();
+    return answer.startsWith("HTTP/1.1 200");
+}
+
+// The boxes but the notice a fresh simulator gives (its reserved-slot system is off).
+QStringList errorBoxes(ModalWatcher &watcher)
+{
+    QStringList texts = watcher.texts();
+    texts.removeAll(QStringLiteral("Reserved slot system is currently unactive"));
+    return texts;
+}
+
+int logins(const QString &simLog)
+{
+    return int(posted(simLog).count(QStringLiteral("authenticate <hidden>")));
+}
+
+} // namespace
+
+void tst_server::busySimulatorIsNamed()
+{
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    QTcpSocket other;
+    QVERIFY(holdService(other, sim.port()));
+    Console c;
+    QVERIFY(c.server.StartConnection(sim.host(), sim.password(), 64087, sim.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QTRY_COMPARE(c.boxes.texts(), QStringList{kBusy});
+    QCOMPARE(c.connectedSpy.count(), 0);
+}
+
+void tst_server::reconnectsAfterRestart()
+{
+    SimProcess sim({"--verbose", "--players", "3", "--restart-after", "3", "--restart-pause", "1"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    c.server.setAutoReconnect(true);
+    QList<int> attempts;
+    c.server.setReconnectPauses([&attempts](int attempt) {
+        attempts << attempt;
+        return 400;
+    });
+    QVERIFY(c.connectTo(sim));
+    QTRY_COMPARE_WITH_TIMEOUT(c.table("playerList")->rowCount(), 3, kWait);
+
+    // The restart: the pages keep their data, greyed, and the strip counts the attempts.
+    QTRY_VERIFY_WITH_TIMEOUT(c.server.isReconnecting(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(c.strip->noticeText().startsWith(QLatin1String("Reconnecting")), kWait);
+    QVERIFY2(c.strip->noticeText().contains(QLatin1String("(attempt ")), qPrintable(c.strip->noticeText()));
+    QVERIFY(!c.players->isEnabled());
+    QVERIFY(!c.variables->isEnabled());
+    QCOMPARE(c.table("playerList")->rowCount(), 3);
+    QCOMPARE(c.disconnectedSpy.count(), 0);
+
+    // Back: logged in again, the refresh runs again, the window heard nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!c.server.isReconnecting() && c.server.isConnected(), kWait);
+    QVERIFY(c.players->isEnabled());
+    QCOMPARE(c.strip->noticeText(), QString());
+    QVERIFY(logins(sim.errorOutput()) >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+        const QStringList now = posted(sim.errorOutput());
+        return now.mid(now.lastIndexOf(QStringLiteral("authenticate <hidden>"))).contains(QStringLiteral("status"));
+    }()), kWait);
+    QVERIFY(!attempts.isEmpty());
+    QCOMPARE(attempts.first(), 1);
+    QCOMPARE(c.connectedSpy.count(), 1);
+    QCOMPARE(c.disconnectedSpy.count(), 0);
+    QVERIFY2(errorBoxes(c.boxes).isEmpty(), qPrintable(c.boxes.texts().join(QLatin1Char('\n'))));
+}
+
+void tst_server::reconnectOffReportsTheLoss()
+{
+    SimProcess sim({"--verbose", "--restart-after", "2", "--restart-pause", "0.5"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c; // the setting is off by default
+    QVERIFY(c.connectTo(sim));
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QVERIFY(!c.server.isReconnecting());
+    QTRY_COMPARE(errorBoxes(c.boxes), QStringList{QStringLiteral("The connection to the server was lost")});
+    // Well after the simulator is back, still the one login.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.errorOutput().contains(QLatin1String("restart: listening again")), kWait);
+    QTest::qWait(1500);
+    QCOMPARE(logins(sim.errorOutput()), 1);
+}
+
+void tst_server::disconnectStopsReconnecting()
+{
+    SimProcess sim({"--verbose", "--restart-after", "2", "--restart-pause", "0.5"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    c.server.setAutoReconnect(true);
+    c.server.setReconnectPauses([](int) { return 1500; });
+    QVERIFY(c.connectTo(sim));
+    QTRY_VERIFY_WITH_TIMEOUT(c.strip->noticeText().startsWith(QLatin1String("Reconnecting in")), kWait);
+    QVERIFY(c.server.isReconnecting());
+    QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
+    QTRY_COMPARE(c.disconnectedSpy.count(), 1);
+    QVERIFY(!c.server.isReconnecting());
+    QCOMPARE(c.strip->noticeText(), QString());
+    QVERIFY(c.players == nullptr || c.players->isEnabled());
+    QVERIFY(c.variables->isEnabled());
+    // Past the pause and the simulator's return: no attempt was made.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.errorOutput().contains(QLatin1String("restart: listening again")), kWait);
+    QTest::qWait(2000);
+    QCOMPARE(logins(sim.errorOutput()), 1);
+    QVERIFY2(errorBoxes(c.boxes).isEmpty(), qPrintable(c.boxes.texts().join(QLatin1Char('\n'))));
+}
+
+void tst_server::refusedPasswordStopsReconnecting()
+{
+    // The server comes back with another password: the first refused login ends the attempts.
+    auto first = std::make_unique<SimProcess>(QStringList{"--verbose"});
+    QVERIFY2(first->isRunning(), qPrintable(first->errorOutput()));
+    const quint16 port = first->port();
+    Console c;
+    c.server.setAutoReconnect(true);
+    c.server.setReconnectPauses([](int) { return 300; });
+    QVERIFY(c.connectTo(*first));
+    QCOMPARE(first->stop(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(c.server.isReconnecting(), kWait);
+
+    SimProcess second({"--verbose", "--port", QString::number(port)}, QStringLiteral("Another_Password_9"));
+    QVERIFY2(second.isRunning(), qPrintable(second.errorOutput()));
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QVERIFY(!c.server.isReconnecting());
+    QTRY_COMPARE(c.boxes.texts(), QStringList{QStringLiteral("Authorization failed")});
+    QTest::qWait(1000); // three pauses' worth
+    QCOMPARE(logins(second.errorOutput()), 1);
 }
 
 QTEST_MAIN(tst_server)

@@ -34,6 +34,8 @@
 <context>
     <name>ServerStatus</name>
     <message><source>Map:</source><translation>Map:</translation></message>
+    <message><source>Reconnecting in %1 s (attempt %2)</source><translation>Reconnecting in %1 s (attempt %2)</translation></message>
+    <message><source>Reconnecting (attempt %1)</source><translation>Reconnecting (attempt %1)</translation></message>
     <message><source>Mode:</source><translation>Mode:</translation></message>
     <message><source>Players:</source><translation>Players:</translation></message>
     <message><source>Time remaining:</source><translation>Time remaining:</translation></message>
