@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTcpSocket>
 #include <QTest>
 
 using TestSupport::ProfileStoreFixture;
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void debugFlagOpensTheServerTab();
     void endToEndAgainstTheSimulator();
     void refusedLoginReturnsToDisconnected();
+    void busyServiceIsNamed();
+    void reconnectSettingFromTheProfile();
 };
 
 namespace {
@@ -429,6 +432,54 @@ void tst_mainwindow::refusedLoginReturnsToDisconnected()
     QVERIFY(!w.tabs->isTabEnabled(1));
     QTRY_COMPARE(watcher.texts(), QStringList{QStringLiteral("Authorization failed")});
     QCOMPARE(watcher.boxes.first().parentName, QStringLiteral("server"));
+}
+
+void tst_mainwindow::busyServiceIsNamed()
+{
+    // Another admin client holds the simulator: one accepted call makes it the admin client.
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, sim.port());
+    QVERIFY(other.waitForConnected(30000));
+    const QByteArray body = "<?xml version=\"1.0\"?><methodCall><methodName>challenge</methodName><params/></methodCall>";
+    other.write("POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
+                + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (!answer.contains("</methodResponse>") && other.waitForReadyRead(30000))
+        answer += other.readAll();
+    QVERIFY(answer.startsWith("HTTP/1.1 200"));
+
+    Window w;
+    ModalWatcher watcher;
+    w.fill(sim.host(), 64087, sim.port(), sim.password());
+    QSignalSpy disconnected(w.server, &Server::disconnected);
+    w.connectButton->click();
+    QVERIFY(disconnected.wait(30000));
+    QTRY_VERIFY(w.connectButton->isEnabled());
+    QVERIFY(!w.tabs->isTabEnabled(1));
+    QTRY_COMPARE(watcher.texts(), QStringList{QStringLiteral("The server's admin service is busy: another admin client "
+                                                             "is connected. Close it, or try again later.")});
+}
+
+void tst_mainwindow::reconnectSettingFromTheProfile()
+{
+    {
+        Vorlix_ProfilesDB db;
+        SProfile profile(QStringLiteral("Auto"), QStringLiteral("127.0.0.1"), QStringLiteral("Pass_1"), 64087, 8080);
+        profile.autoReconnect = true;
+        QVERIFY(db.addProfile(profile));
+        QVERIFY(db.addProfile(QStringLiteral("Manual"), QStringLiteral("127.0.0.1"), QStringLiteral("Pass_2"), 64087, 8081));
+    }
+    Window w;
+    auto *reconnect = w.window.findChild<QCheckBox *>(QStringLiteral("autoReconnect"));
+    QVERIFY(reconnect);
+    QVERIFY(!reconnect->isChecked()); // off by default
+    for (const auto &[row, expected] : {std::pair{0, true}, std::pair{1, false}}) {
+        w.profiles->setCurrentIndex(w.profiles->model()->index(row, 0));
+        w.loadButton->click();
+        QTRY_COMPARE(reconnect->isChecked(), expected);
+    }
 }
 
 QTEST_MAIN(tst_mainwindow)
