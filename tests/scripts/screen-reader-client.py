@@ -52,6 +52,10 @@ def read_object(acc):
         acc.getState().getStates()
         acc.description
         acc.getIndexInParent()
+        acc.getAttributes()
+        acc.getRelationSet()
+        acc.get_interfaces()
+        acc.getApplication()
         for i in range(min(acc.childCount, 50)):
             child = acc.getChildAtIndex(i)
             if child is not None:
