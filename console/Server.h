@@ -19,6 +19,7 @@ class QSpacerItem;
 class QTimer;
 class Variables;
 class Vorlix_CryHttp;
+class Vorlix_PageStack;
 class Vorlix_Reconnector;
 class Vorlix_StatusStrip;
 
@@ -118,6 +119,7 @@ private:
     QSpacerItem *verticalSpacer = nullptr;
     QPushButton *disconnect_bt = nullptr;
     Vorlix_StatusStrip *statusStrip = nullptr;
+    Vorlix_PageStack *pageStack = nullptr; // inside widget_area, holds the four pages
 
     Variables *variablesPage = nullptr;
     Players *playersPage = nullptr;

@@ -97,7 +97,7 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
     return true;
 }
 
-bool Vorlix_CryHttp::send(const QString &command)
+bool Vorlix_CryHttp::send(const QString &command, bool urgent)
 {
     VORLIX_TRACE("Vorlix_CryHttp::send");
     const QString logName = QStringLiteral("Vorlix_CryHttp::send");
@@ -117,12 +117,15 @@ bool Vorlix_CryHttp::send(const QString &command)
     // the tick starts over so the next command still keeps the 100 ms distance.
     if (commandQueue.isEmpty() && sendTimer && (!lastSend.isValid() || lastSend.elapsed() >= kSendInterval)) {
         channel->execute(command);
-        callSent();
+        callSent(command);
         lastSend.start();
         sendTimer->start();
         return true;
     }
-    commandQueue.append(command);
+    if (urgent)
+        commandQueue.insert(urgentQueued++, command);
+    else
+        commandQueue.append(command);
     return true;
 }
 
@@ -147,11 +150,13 @@ void Vorlix_CryHttp::Timer_Enabled(bool on)
         QObject::connect(sendTimer, &QTimer::timeout, this, &Vorlix_CryHttp::Timer_timeout,
                          Qt::QueuedConnection);
         commandQueue.clear();
+        urgentQueued = 0;
         sendTimer->start();
     } else {
         if (sendTimer)
             sendTimer->stop();
         commandQueue.clear();
+        urgentQueued = 0;
         delete sendTimer;
         sendTimer = nullptr;
     }
@@ -165,7 +170,7 @@ void Vorlix_CryHttp::destroyConnection()
         loginTimer->stop();
     if (answerTimer)
         answerTimer->stop();
-    sentAt.clear();
+    sent.clear();
     if (channel) {
         channel->QObject::disconnect();
         delete channel;
@@ -196,7 +201,7 @@ void Vorlix_CryHttp::sendChallenge()
     handshakeState = 2;
     loginTimer->start(loginTimeout);
     channel->execute(QStringLiteral("challenge"));
-    callSent();
+    callSent(QStringLiteral("challenge"));
 }
 
 void Vorlix_CryHttp::receivedAuthID(const QString &challenge)
@@ -217,7 +222,7 @@ void Vorlix_CryHttp::sendAuthCode(const QString &challenge)
     const QString code = authenticationCode(challenge, password);
     handshakeState = 4;
     channel->execute(QStringLiteral("authenticate %1").arg(code));
-    callSent();
+    callSent(QStringLiteral("authenticate")); // never the code
 }
 
 void Vorlix_CryHttp::receivedAuthResponse(const QString &reply)
@@ -241,13 +246,16 @@ void Vorlix_CryHttp::XMLRPC_connected()
 void Vorlix_CryHttp::XMLRPC_receivedMessage(const QString &msg)
 {
     VORLIX_TRACE("Vorlix_CryHttp::XMLRPC_receivedMessage");
-    answerArrived();
+    const QString command = answerArrived();
     if (handshakeState == 2)
         receivedAuthID(msg);
     else if (handshakeState == 4)
         receivedAuthResponse(msg);
-    else
+    else {
         classify(msg);
+        if (handshakeState == 5)
+            emit answered(command, msg, false);
+    }
 }
 
 void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
@@ -257,7 +265,7 @@ void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
     // connection anyway.
     if (!error.startsWith(QLatin1String("XML/RPC:")))
         return;
-    answerArrived();
+    const QString command = answerArrived();
     if (handshakeState == 2 || handshakeState == 4) {
         // A fault, a number or a page where the login expects text: not an admin service.
         logError(QStringLiteral("Vorlix_CryHttp::XMLRPC_receivedMessage"),
@@ -265,18 +273,21 @@ void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
         fail(NotAdminService);
     } else if (handshakeState == 5) {
         emit reply_error(error);
+        emit answered(command, error, true);
     }
 }
 
 void Vorlix_CryHttp::XMLRPC_receivedStatus(int statusCode)
 {
-    answerArrived();
+    const QString command = answerArrived();
     if (handshakeState == 2 || handshakeState == 4) {
         logError(QStringLiteral("Vorlix_CryHttp::XMLRPC_receivedMessage"),
                  QStringLiteral("HTTP status %1 during the login").arg(statusCode));
         fail(statusCode == 503 ? Busy : NotAdminService, statusCode);
     } else if (handshakeState == 5) {
-        emit reply_error(QStringLiteral("HTTP status %1").arg(statusCode));
+        const QString error = QStringLiteral("HTTP status %1").arg(statusCode);
+        emit reply_error(error);
+        emit answered(command, error, true);
     }
 }
 
@@ -344,10 +355,10 @@ void Vorlix_CryHttp::Login_timeout()
 
 void Vorlix_CryHttp::Answer_timeout()
 {
-    if (!channel || sentAt.isEmpty())
+    if (!channel || sent.isEmpty())
         return;
-    if (monotonicNow() - sentAt.first() < answerTimeout) {
-        answerTimer->start(int(answerTimeout - (monotonicNow() - sentAt.first())));
+    if (monotonicNow() - sent.first().at < answerTimeout) {
+        answerTimer->start(int(answerTimeout - (monotonicNow() - sent.first().at)));
         return; // re-armed late; not yet due
     }
     logError(QStringLiteral("Vorlix_CryHttp::Timer_timeout"),
@@ -355,21 +366,23 @@ void Vorlix_CryHttp::Answer_timeout()
     fail(handshakeState == 5 ? StoppedAnswering : LoginIncomplete);
 }
 
-void Vorlix_CryHttp::callSent()
+void Vorlix_CryHttp::callSent(const QString &command)
 {
-    sentAt.append(monotonicNow());
+    sent.append(SentCall{command, monotonicNow()});
     if (!answerTimer->isActive())
         answerTimer->start(answerTimeout);
 }
 
-void Vorlix_CryHttp::answerArrived()
+QString Vorlix_CryHttp::answerArrived()
 {
-    if (!sentAt.isEmpty())
-        sentAt.removeFirst();
-    if (sentAt.isEmpty())
+    QString command;
+    if (!sent.isEmpty())
+        command = sent.takeFirst().command;
+    if (sent.isEmpty())
         answerTimer->stop();
     else
-        answerTimer->start(int(qMax<qint64>(0, answerTimeout - (monotonicNow() - sentAt.first()))));
+        answerTimer->start(int(qMax<qint64>(0, answerTimeout - (monotonicNow() - sent.first().at))));
+    return command;
 }
 
 void Vorlix_CryHttp::fail(Failure reason, int statusCode)
@@ -379,6 +392,7 @@ void Vorlix_CryHttp::fail(Failure reason, int statusCode)
     // Nothing more may arrive from this connection: drop it, then say so like a close.
     destroyConnection();
     commandQueue.clear();
+    urgentQueued = 0;
     emit not_connected();
 }
 
@@ -487,9 +501,11 @@ void Vorlix_CryHttp::Timer_timeout()
     if (!channel || commandQueue.isEmpty())
         return;
     const QString command = commandQueue.takeFirst();
+    if (urgentQueued > 0)
+        --urgentQueued;
     if (!command.isEmpty()) {
         channel->execute(command);
         lastSend.start();
-        callSent();
+        callSent(command);
     }
 }

@@ -50,11 +50,14 @@ public:
 
     // Opens the channel and starts the login; true when the attempt has started.
     bool connect(const QString &host, const QString &password, quint16 gamePort, quint16 httpPort);
-    // Queues a command; true when it was accepted.
-    bool send(const QString &command);
+    // Queues a command; true when it was accepted. An urgent command (one the administrator
+    // asked for) goes ahead of the refresh's commands, behind earlier urgent ones.
+    bool send(const QString &command, bool urgent = false);
+    // Urgent commands still waiting in the queue.
+    int urgentCount() const { return urgentQueued; }
     bool isQueueEmpty() const;
     // Commands waiting in the queue plus calls sent whose answer has not come yet.
-    int pendingCount() const { return int(commandQueue.size() + sentAt.size()); }
+    int pendingCount() const { return int(commandQueue.size() + sent.size()); }
 
     // Set before not_connected() when the session ended for a reason of its own or a transport
     // failure; NoFailure while it runs. The status code is the HTTP status that ended the login
@@ -104,6 +107,9 @@ Q_SIGNALS:
     // XML-RPC). Transport errors raise neither: they end the connection (not_connected()).
     void reply_received(const QString &reply);
     void reply_error(const QString &error);
+    // The same, with the command the reply answers (replies come in the order of the calls):
+    // failed is true for an unreadable reply or an HTTP error, whose text is then the error.
+    void answered(const QString &command, const QString &reply, bool failed);
 
 private Q_SLOTS:
     void XMLRPC_connected();
@@ -127,8 +133,9 @@ private:
     void receivedAuthResponse(const QString &reply);
     void classify(const QString &reply);
     // Bookkeeping of the calls on the wire, for the silence watchdog.
-    void callSent();
-    void answerArrived();
+    void callSent(const QString &command);
+    // The command the arriving answer belongs to (empty when none was waiting).
+    QString answerArrived();
     // Ends the session for a reason of its own: nothing more arrives, not_connected() follows.
     void fail(Failure reason, int statusCode = 0);
 
@@ -146,7 +153,13 @@ private:
     QTimer *answerTimer = nullptr;
     int loginTimeout = kLoginTimeout;
     int answerTimeout = kAnswerTimeout;
-    QList<qint64> sentAt; // monotonic send times of the calls still waiting for an answer
+    struct SentCall
+    {
+        QString command;
+        qint64 at = 0; // monotonic milliseconds
+    };
+    QList<SentCall> sent; // the calls still waiting for an answer, oldest first
+    int urgentQueued = 0; // urgent commands at the front of commandQueue
     Failure failureReason = NoFailure;
     int failureStatus = 0;
 };

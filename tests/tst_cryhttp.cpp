@@ -41,6 +41,7 @@ private Q_SLOTS:
     void failureNamesTheCause();
     void silenceAfterLoginEndsSession();
     void httpStatusAfterLoginAnswersTheCommand();
+    void urgentCommandsGoFirst();
     void noSecretInAnyLog();
     void interoperatesWithPythonServer();
 
@@ -541,6 +542,43 @@ void tst_cryhttp::httpStatusAfterLoginAnswersTheCommand()
     QCOMPARE(raw, (QStringList{QStringLiteral("error:HTTP status 500"),
                                QStringLiteral("reply:Player 'Nomad' has been kicked")}));
     QCOMPARE(session.failure(), Vorlix_CryHttp::NoFailure);
+}
+
+void tst_cryhttp::urgentCommandsGoFirst()
+{
+    // The simulator echoes nothing useful for these, so a scripted peer answers each call with
+    // the command it was asked, read from the request body.
+    ScriptedHttpServer server;
+    server.addReply(rpcValue("c1"));
+    server.addReply(rpcValue("authorized"));
+    for (int i = 0; i < 6; ++i)
+        server.addReply(rpcValue("reply " + QByteArray::number(i)));
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QStringList pairs;
+    QObject::connect(&session, &Vorlix_CryHttp::answered, &session,
+                     [&pairs](const QString &command, const QString &reply, bool failed) {
+                         pairs << command + QLatin1String(" -> ") + reply + (failed ? QLatin1String(" (failed)") : QLatin1String(""));
+                     },
+                     Qt::QueuedConnection);
+    QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
+
+    // A refresh is queued, then two actions: they leave before the rest of it, in the order
+    // asked. The refresh's first command found nothing waiting and left at once.
+    for (const char *command : {"status", "ban_status", "net_list_reserved_slot", "g_timelimit"})
+        QVERIFY(session.send(QString::fromLatin1(command)));
+    QVERIFY(session.send(QStringLiteral("kick Psycho"), true));
+    QVERIFY(session.send(QStringLiteral("ban Cobra"), true));
+    QCOMPARE(session.urgentCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(pairs.size(), 6, kWait);
+    QCOMPARE(session.urgentCount(), 0);
+    QCOMPARE(pairs, (QStringList{QStringLiteral("status -> reply 0"), QStringLiteral("kick Psycho -> reply 1"),
+                                 QStringLiteral("ban Cobra -> reply 2"), QStringLiteral("ban_status -> reply 3"),
+                                 QStringLiteral("net_list_reserved_slot -> reply 4"),
+                                 QStringLiteral("g_timelimit -> reply 5")}));
+    const QList<QByteArray> requests = server.requests();
+    QVERIFY(requests.at(3).contains("<methodName>kick Psycho</methodName>"));
+    QVERIFY(requests.at(4).contains("<methodName>ban Cobra</methodName>"));
 }
 
 QTEST_GUILESS_MAIN(tst_cryhttp)
