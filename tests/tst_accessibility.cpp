@@ -266,13 +266,13 @@ void tst_accessibility::tabOrder_data()
     QTest::newRow("connection form")
         << Factory([] { return new Vorlix_MainWindow; }) << "serverIP/1"
         << (octets + QStringList{"serverGamePort", "serverHttpPort", "serverPassword",
-                                 "displayPassword", "saveProfile_bt", "connect_bt", "profileList",
+                                 "displayPassword", "autoReconnect", "saveProfile_bt", "connect_bt", "profileList",
                                  "deleteProfile_bt", "modifyProfile_bt", "loadProfile_bt"});
     QTest::newRow("edit dialog")
         << Factory([] { return new Vorlix_ProfileModify; }) << "profileName"
         << (QStringList{"profileName"} + octets
             + QStringList{"serverGamePort", "serverHttpPort", "serverPassword", "displayPassword",
-                          "buttonBox"});
+                          "autoReconnect", "buttonBox"});
     QTest::newRow("save dialog") << Factory([] { return new Vorlix_ProfileSave; })
                                  << "profileName" << QStringList{"profileName", "buttonBox"};
     QTest::newRow("console")
