@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void session();
     void controlCharactersShownAsEscapes();
     void longErrorLineIsCut();
+    void profileFieldsShownAsEscapes();
 
 private:
     static void peerTable();
@@ -99,6 +101,7 @@ private:
         qint64 milliseconds = 0;
         int peakMiB = -1;
     };
+    // port 0: a command that needs no server.
     CliResult runCli(quint16 port, const QStringList &arguments, int boundSeconds);
 
     QTemporaryDir folder;
@@ -128,8 +131,10 @@ void tst_hostile::peerTable()
     const QString lost = QStringLiteral("Lost the connection to 127.0.0.1:");
     const QString unreadable = QStringLiteral("The answer to 'status' could not be read");
     const QString noAnswer = QStringLiteral("did not answer within %1 s").arg(kCliTimeout);
-    // Memory: the 16 MiB body cap and its copies, with room for the sanitizers' quarantine.
-    const int memory = 768;
+    // Peak memory: the 16 MiB body cap and its copies, with room for what AddressSanitizer keeps
+    // (the quarantine of this long-lived test process). The node bomb took 683 MB before it was
+    // refused early.
+    const int memory = 640;
     const int seconds = 20;
 
     QTest::newRow("endless body") << QStringLiteral("endless-body") << status << 3 << lost
@@ -172,16 +177,22 @@ tst_hostile::CliResult tst_hostile::runCli(quint16 port, const QStringList &argu
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VORLIX_PASSWORD"), QString::fromLatin1(kPassword));
+    // Under AddressSanitizer freed memory stays resident for a while; keep that small so that the
+    // peak shows what the client holds.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=32"));
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral("python3"),
-                  QStringList{QStringLiteral(VORLIX_SOURCE_DIR "/tests/interop/maxrss.py"), peakFile,
-                              QStringLiteral(VORLIX_CLI_PATH), QStringLiteral("--host"),
-                              QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-                              QStringLiteral("--timeout"), QString::number(kCliTimeout)}
-                      + arguments);
+    QStringList command{QStringLiteral(VORLIX_SOURCE_DIR "/tests/interop/maxrss.py"), peakFile,
+                        QStringLiteral(VORLIX_CLI_PATH)};
+    if (port != 0) {
+        command += {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                    QString::number(port), QStringLiteral("--timeout"), QString::number(kCliTimeout)};
+    }
+    process.start(QStringLiteral("python3"), command + arguments);
     CliResult result;
     // Past the bound the row has failed anyway; a little longer tells a hang from slowness.
     if (!process.waitForFinished((boundSeconds + 30) * 1000)) {
@@ -330,6 +341,30 @@ void tst_hostile::longErrorLineIsCut()
     static const QRegularExpression cut(QStringLiteral("xxx\\.\\.\\. \\(cut, 20971\\d\\d characters in all\\)\n$"));
     QVERIFY2(cut.match(result.err).hasMatch(), qPrintable(result.err.right(200)));
     QVERIFY(result.err.size() < 500);
+}
+
+void tst_hostile::profileFieldsShownAsEscapes()
+{
+    // A store written by someone else: the store loads any name, the terminal must not obey it.
+    const QString name = QStringLiteral("Evil\x1b[31m\u009b2J\x07");
+    Vorlix_Startup::setIdentity();
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("PROFILE_INDEXES"), QStringLiteral("0"));
+        settings.setValue(QStringLiteral("PROFILE_N_0"), name + QStringLiteral(";127.0.0.1;Secret_1;64087;64088"));
+    }
+
+    CliResult result = runCli(0, {QStringLiteral("profiles"), QStringLiteral("list")}, 20);
+    QCOMPARE(result.code, 0);
+    QVERIFY2(result.out.contains(QLatin1String("Evil\\x1b[31m\\x9b2J\\x07")), qPrintable(result.out));
+    QVERIFY(!result.out.contains(QChar(0x1b)) && !result.out.contains(QChar(0x9b)) && !result.out.contains(QChar(0x07)));
+
+    result = runCli(0, {QStringLiteral("--json"), QStringLiteral("profiles"), QStringLiteral("list")}, 20);
+    QCOMPARE(result.code, 0);
+    QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).array().at(0).toObject().value(QStringLiteral("name")).toString(),
+             name);
+    QVERIFY(!result.out.contains(QChar(0x1b)) && !result.out.contains(QChar(0x9b)));
+    QSettings().clear();
 }
 
 QTEST_GUILESS_MAIN(tst_hostile)
