@@ -175,7 +175,13 @@ bool Vorlix_XmlDocument::read(const QByteArray &bytes, Encoding encoding, const 
             node.isElement = true;
             node.parent = current;
             node.name = reader.name().toString();
-            node.attributes = reader.attributes();
+            // A copy of its own: the reader's list shares a block sized for many attributes.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (!attributes.isEmpty()) {
+                node.attributes.reserve(attributes.size());
+                for (const QXmlStreamAttribute &attribute : attributes)
+                    node.attributes.append(attribute.qualifiedName().toString(), attribute.value().toString());
+            }
             current = append(std::move(node));
             break;
         }
@@ -244,6 +250,26 @@ QString Vorlix_XmlDocument::text(int node) const
     }
     QString result;
     appendText(result, node);
+    return result;
+}
+
+void Vorlix_XmlDocument::dropText(int node)
+{
+    Node &item = nodes[size_t(node)];
+    if (!item.isElement) {
+        item.latin1 = QByteArray();
+        item.wide = QString();
+        return;
+    }
+    for (int child = item.firstChild; child >= 0; child = nodes[size_t(child)].nextSibling)
+        dropText(child);
+}
+
+QString Vorlix_XmlDocument::takeText(int node)
+{
+    const QString result = text(node);
+    if (valid(node))
+        dropText(node);
     return result;
 }
 

@@ -44,6 +44,9 @@ public:
     QString attribute(int node, const QString &name) const;
     // All text inside the node, in document order (a text node's own text).
     QString text(int node) const;
+    // The same, after which the node holds no text: a reader that turns the tree into values
+    // does not hold every text twice.
+    QString takeText(int node);
 
     int firstChild(int node) const;
     int nextSibling(int node) const;
@@ -69,6 +72,7 @@ private:
     bool valid(int node) const { return node >= 0 && size_t(node) < nodes.size(); }
     int append(Node node);
     void appendText(QString &into, int node) const;
+    void dropText(int node);
 
     std::vector<Node> nodes;
 };

@@ -94,7 +94,7 @@ QVariant Vorlix_XmlRpc::fromXmlRpcResponse(const QByteArray &body, QString &erro
     return QVariant();
 }
 
-QVariant Vorlix_XmlRpc::parseXmlRpcValue(const Vorlix_XmlDocument &document, int element, QString &error)
+QVariant Vorlix_XmlRpc::parseXmlRpcValue(Vorlix_XmlDocument &document, int element, QString &error)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcValue");
     if (document.tagName(element) != QLatin1String("value")) {
@@ -111,7 +111,9 @@ QVariant Vorlix_XmlRpc::parseXmlRpcValue(const Vorlix_XmlDocument &document, int
     if (tag == QLatin1String("struct"))
         return parseXmlRpcStruct(document, document.firstChildElement(typeElement), error);
     if (tag.isEmpty())
-        return document.text(element);
+        return document.takeText(element);
+    if (tag == QLatin1String("string"))
+        return document.takeText(typeElement);
 
     const QString text = document.text(typeElement);
     if (tag == QLatin1String("int") || tag == QLatin1String("i4")) {
@@ -125,8 +127,6 @@ QVariant Vorlix_XmlRpc::parseXmlRpcValue(const Vorlix_XmlDocument &document, int
     }
     if (tag == QLatin1String("boolean"))
         return text == QLatin1String("1");
-    if (tag == QLatin1String("string"))
-        return text;
     if (tag == QLatin1String("double")) {
         bool ok = false;
         const double number = text.toDouble(&ok);
@@ -145,7 +145,7 @@ QVariant Vorlix_XmlRpc::parseXmlRpcValue(const Vorlix_XmlDocument &document, int
     return QVariant();
 }
 
-QVariant Vorlix_XmlRpc::parseXmlRpcStruct(const Vorlix_XmlDocument &document, int element, QString &error)
+QVariant Vorlix_XmlRpc::parseXmlRpcStruct(Vorlix_XmlDocument &document, int element, QString &error)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcStruct");
     QMap<QString, QVariant> map;
@@ -166,7 +166,7 @@ QVariant Vorlix_XmlRpc::parseXmlRpcStruct(const Vorlix_XmlDocument &document, in
     return map;
 }
 
-QVariant Vorlix_XmlRpc::parseXmlRpcArray(const Vorlix_XmlDocument &document, int element, QString &error)
+QVariant Vorlix_XmlRpc::parseXmlRpcArray(Vorlix_XmlDocument &document, int element, QString &error)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcArray");
     QList<QVariant> list;

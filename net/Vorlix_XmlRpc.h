@@ -36,9 +36,10 @@ public:
     static QVariant fromXmlRpcResponse(const QString &text, QString &error);
     static Vorlix_XmlDocument::Limits limits();
 
-    static QVariant parseXmlRpcValue(const Vorlix_XmlDocument &document, int element, QString &error);
-    static QVariant parseXmlRpcStruct(const Vorlix_XmlDocument &document, int element, QString &error);
-    static QVariant parseXmlRpcArray(const Vorlix_XmlDocument &document, int element, QString &error);
+    // They take the texts they turn into values out of the document.
+    static QVariant parseXmlRpcValue(Vorlix_XmlDocument &document, int element, QString &error);
+    static QVariant parseXmlRpcStruct(Vorlix_XmlDocument &document, int element, QString &error);
+    static QVariant parseXmlRpcArray(Vorlix_XmlDocument &document, int element, QString &error);
 
     static void toXmlRpcValue(const QVariant &value, QByteArray &out);
     static void toXmlRpcStruct(const QMap<QString, QVariant> &map, QByteArray &out);
