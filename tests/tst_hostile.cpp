@@ -55,24 +55,27 @@ public:
     quint16 port = 0;
 };
 
-// Peak resident memory of this process since the last reset, in MiB (Linux).
-void resetPeakMemory()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-int peakMemoryMiB()
+// Resident memory of this process (field "VmRSS:" or, the peak since the last reset, "VmHWM:"),
+// in MiB (Linux).
+int memoryMiB(const char *field)
 {
     QFile file(QStringLiteral("/proc/self/status"));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return int(line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024);
+        if (line.startsWith(field))
+            return int(line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024);
     }
     return -1;
+}
+
+// Sets the peak to the present size; returns that size.
+int resetPeakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+    return memoryMiB("VmRSS:");
 }
 
 } // namespace
@@ -131,10 +134,10 @@ void tst_hostile::peerTable()
     const QString lost = QStringLiteral("Lost the connection to 127.0.0.1:");
     const QString unreadable = QStringLiteral("The answer to 'status' could not be read");
     const QString noAnswer = QStringLiteral("did not answer within %1 s").arg(kCliTimeout);
-    // Peak memory: the 16 MiB body cap and its copies, with room for what AddressSanitizer keeps
-    // (the quarantine of this long-lived test process). The node bomb took 683 MB before it was
-    // refused early.
-    const int memory = 640;
+    // Peak memory in MiB, of the CLI process and added to this one by the session: the 16 MiB
+    // body cap and its copies (about 72 MiB for the CLI under AddressSanitizer), with room to
+    // spare. The node bomb took 683 MB before it was refused early.
+    const int memory = 256;
     const int seconds = 20;
 
     QTest::newRow("endless body") << QStringLiteral("endless-body") << status << 3 << lost
@@ -229,6 +232,7 @@ void tst_hostile::cli()
     const QString shown = QStringLiteral("status %1 after %2 ms, %3 MiB; stderr: %4")
                               .arg(result.code).arg(result.milliseconds).arg(result.peakMiB)
                               .arg(result.err.left(600));
+    qInfo("%s", qPrintable(shown.left(200)));
     QVERIFY2(result.milliseconds < seconds * 1000, qPrintable(shown));
     QVERIFY2(result.code == cliCode, qPrintable(shown));
     if (!cliMessage.isEmpty())
@@ -261,7 +265,7 @@ void tst_hostile::session()
     QSignalSpy replies(session.get(), &Vorlix_CryHttp::reply_received);
     QSignalSpy errors(session.get(), &Vorlix_CryHttp::reply_error);
 
-    resetPeakMemory();
+    const int before = resetPeakMemory();
     QElapsedTimer clock;
     clock.start();
     QVERIFY(session->connect(QStringLiteral("127.0.0.1"), QString::fromLatin1(kPassword), 64087, peer.port));
@@ -294,8 +298,9 @@ void tst_hostile::session()
         QCOMPARE(seen, sessionEnd);
     }
     QVERIFY2(clock.elapsed() < seconds * 1000, qPrintable(QString::number(clock.elapsed())));
-    const int peak = peakMemoryMiB();
-    QVERIFY2(peak < megabytes, qPrintable(QStringLiteral("%1 MiB").arg(peak)));
+    const int added = memoryMiB("VmHWM:") - before;
+    qInfo("%s: %lld ms, %d MiB added", qPrintable(mode), clock.elapsed(), added);
+    QVERIFY2(added < megabytes, qPrintable(QStringLiteral("%1 MiB").arg(added)));
 }
 
 void tst_hostile::controlCharactersShownAsEscapes()
