@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 
+#include "net/Vorlix_XmlDocument.h"
 #include "net/Vorlix_XmlRpc.h"
 
 #include <QVariant>
@@ -41,5 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (error.isEmpty())
         FUZZ_CHECK(value.isValid());
     checkValue(value, 0);
+
+    // A refused document keeps nothing of what it read, and says why.
+    Vorlix_XmlDocument document;
+    QString why;
+    if (!document.read(body, Vorlix_XmlDocument::Encoding::Latin1, Vorlix_XmlRpc::limits(), why))
+        FUZZ_CHECK(document.root() < 0 && !why.isEmpty());
+    else
+        FUZZ_CHECK(document.root() == 0 && why.isEmpty());
     return 0;
 }
