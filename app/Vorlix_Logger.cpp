@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QStringList>
@@ -64,6 +65,21 @@ public:
     InsideLogScope &operator=(const InsideLogScope &) = delete;
 };
 
+// Runs of the same program at once each get a file: name.log, else name-2.log, and so on.
+const int kLogFilesAtOnce = 16;
+
+// Releases the log file's lock when the application object goes, since the logger itself lives
+// to the very end of the process and would leave the lock file behind.
+class LogLockHolder : public QObject
+{
+public:
+    explicit LogLockHolder(QLockFile *lock) : QObject(QCoreApplication::instance()), lock(lock) {}
+    ~LogLockHolder() override { delete lock; }
+
+private:
+    QLockFile *lock;
+};
+
 bool debugFlag()
 {
     const AppContext *context = AppContext::instance();
@@ -92,11 +108,29 @@ Vorlix_Logger::~Vorlix_Logger()
     QMutexLocker locker(&mutex);
     delete logFile;
     logFile = nullptr;
+    delete logFileLock.data();
+}
+
+void Vorlix_Logger::setLogFileName(const QString &baseName)
+{
+    QMutexLocker locker(&mutex);
+    logFileName = baseName;
+}
+
+QString Vorlix_Logger::openLogFilePath() const
+{
+    QMutexLocker locker(&mutex);
+    return logFile ? logFile->fileName() : QString();
 }
 
 QString Vorlix_Logger::logFilePath()
 {
-    const QString fileName = QStringLiteral("%1.log").arg(QCoreApplication::applicationName());
+    return logFilePath(QCoreApplication::applicationName());
+}
+
+QString Vorlix_Logger::logFilePath(const QString &baseName)
+{
+    const QString fileName = QStringLiteral("%1.log").arg(baseName);
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (folderIsWritable(programFolder))
         return QStringLiteral("%1/%2").arg(programFolder, fileName);
@@ -145,7 +179,31 @@ void Vorlix_Logger::writeFileEntry(quint32 type, const QString &function, const 
             return; // opening failed earlier in this run; not tried again
         fileTried = true;
 
-        const QString path = logFilePath();
+        const QString first = logFilePath(logFileName.isEmpty() ? QCoreApplication::applicationName()
+                                                                : logFileName);
+        QString path;
+        for (int slot = 1; slot <= kLogFilesAtOnce && path.isEmpty(); ++slot) {
+            QString candidate = first;
+            if (slot > 1)
+                candidate.insert(candidate.size() - 4, QStringLiteral("-%1").arg(slot));
+            auto *lock = new QLockFile(candidate + QStringLiteral(".lock"));
+            lock->setStaleLockTime(0); // stale only when its process has ended
+            qint64 holder = 0;
+            QString host;
+            QString program;
+            if (lock->tryLock(0)) {
+                logFileLock = new LogLockHolder(lock);
+                path = candidate;
+            } else {
+                // A logger of this same process (tests make several) may take the file over;
+                // another running process writes its own, which is never replaced.
+                if (lock->getLockInfo(&holder, &host, &program) && holder == QCoreApplication::applicationPid())
+                    path = candidate;
+                delete lock;
+            }
+        }
+        if (path.isEmpty())
+            return;
         if (QFile::exists(path))
             QFile::remove(path); // each run starts a new log
 

@@ -2,6 +2,8 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QFile;
@@ -57,6 +59,14 @@ public:
     // Where the log file of this run is (or would be) written: vorlixapp.log beside the
     // executable, or in the per-user data folder when the executable's folder is not writable.
     static QString logFilePath();
+    // The same for a program whose log is named `baseName`.log.
+    static QString logFilePath(const QString &baseName);
+
+    // Names the log file of this program (default: the application name); set it before the
+    // first file entry. Each program has its own, since one run replaces its log.
+    void setLogFileName(const QString &baseName);
+    // The file this run writes, once the first file entry has been written.
+    QString openLogFilePath() const;
 
 private:
     bool setMaskFromText(const QString &text, const QMap<QString, quint32> &names,
@@ -69,6 +79,9 @@ private:
     quint32 m_logTypes = 0x7F;
     quint32 m_logOutputs = CONSOLE;
     QFile *logFile = nullptr;
+    // Held while the file is written, so that no other run of the program replaces it.
+    QPointer<QObject> logFileLock;
+    QString logFileName;
     bool fileTried = false;
     mutable QMutex mutex;
 };

@@ -5,8 +5,12 @@
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
+#include "profiles/Vorlix_ProfilesDB.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -113,9 +117,44 @@ void report(const char *name, const QString &reply, const std::function<int()> &
 
 } // namespace
 
+// Loads a store of `count` profiles written as an earlier run would have (plain passwords are
+// read as they are and need no key), in a settings folder of its own.
+void reportStoreLoad(int count)
+{
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    QStringList indexes;
+    {
+        QSettings settings;
+        for (int i = 0; i < count; ++i) {
+            settings.setValue(QStringLiteral("PROFILE_N_%1").arg(i),
+                              QStringLiteral("Server_%1;10.0.%2.%3;%4;64087;8080")
+                                  .arg(i).arg((i / 250) % 250).arg(i % 250).arg(QStringLiteral("$vx1$AAAA")));
+            indexes << QString::number(i);
+        }
+        settings.setValue(QStringLiteral("PROFILE_INDEXES"), indexes.join(QLatin1Char(';')));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int loaded = 0;
+    {
+        Vorlix_ProfilesDB store;
+        loaded = store.profileCount();
+    }
+    std::printf("profile_store_load_%d: %lld ms wall [%d profiles]\n", count,
+                static_cast<long long>(clock.elapsed()), loaded);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quindle"));
+    QCoreApplication::setApplicationName(QStringLiteral("vorlixapp"));
+    if (app.arguments().contains(QStringLiteral("--store"))) {
+        for (int count : {20000, 100000})
+            reportStoreLoad(count);
+        return 0;
+    }
 
     const QString bans = banReply(20000);
     const QString reservedSlots = reservedSlotReply(5000);

@@ -95,12 +95,15 @@ int Vorlix_CliLocal::catalogue(const Vorlix_CliOptions &options)
     return Vorlix_CliOptions::Success;
 }
 
-bool Vorlix_CliLocal::findProfile(const QString &name, SProfile &profile, QString &error)
+bool Vorlix_CliLocal::findProfile(const QString &name, SProfile &profile, QString &error,
+                                  bool *secretStoreUnavailable)
 {
     Vorlix_ProfilesDB store;
     for (const SProfile &saved : store.loadedProfiles()) {
         if (saved.name == name) {
             profile = saved;
+            if (secretStoreUnavailable)
+                *secretStoreUnavailable = saved.passwordLocked && store.secretStoreUnavailable();
             return true;
         }
     }
@@ -166,8 +169,9 @@ int Vorlix_CliLocal::addProfile(const Vorlix_CliOptions &options)
     }
 
     if (!store.addProfile(name, options.host, password, options.gamePort, options.httpPort)) {
-        Vorlix_CliOutput::printError(
-            QStringLiteral("The profile '%1' could not be saved (run with --verbose for the log)").arg(name));
+        const QString why = store.lastError().isEmpty() ? QStringLiteral("run with --verbose for the log")
+                                                        : store.lastError();
+        Vorlix_CliOutput::printError(QStringLiteral("The profile '%1' could not be saved: %2").arg(name, why));
         return Vorlix_CliOptions::Refused;
     }
     if (options.json)
@@ -186,7 +190,9 @@ int Vorlix_CliLocal::removeProfile(const Vorlix_CliOptions &options)
         return Vorlix_CliOptions::Refused;
     }
     if (!store.removeProfile(name)) {
-        Vorlix_CliOutput::printError(QStringLiteral("The profile '%1' could not be removed").arg(name));
+        const QString why = store.lastError().isEmpty() ? QStringLiteral("run with --verbose for the log")
+                                                        : store.lastError();
+        Vorlix_CliOutput::printError(QStringLiteral("The profile '%1' could not be removed: %2").arg(name, why));
         return Vorlix_CliOptions::Refused;
     }
     if (options.json)

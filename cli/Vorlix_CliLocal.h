@@ -12,8 +12,10 @@ public:
     // Runs "modes", "maps", "modifiers" or "profiles ..."; returns the exit status.
     static int run(const Vorlix_CliOptions &options);
 
-    // The saved profile called name; false with error set when there is none.
-    static bool findProfile(const QString &name, SProfile &profile, QString &error);
+    // The saved profile called name; false with error set when there is none. When its password
+    // could not be read, `secretStoreUnavailable` tells whether the secret service was to blame.
+    static bool findProfile(const QString &name, SProfile &profile, QString &error,
+                            bool *secretStoreUnavailable = nullptr);
 
 private:
     static int catalogue(const Vorlix_CliOptions &options);

@@ -238,6 +238,10 @@ int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePor
             QStringLiteral("Connecting to %1 for '%2'").arg(endpoint, options.command));
 
     session = new Vorlix_CryHttp();
+    // --timeout is the administrator's bound: the session's own watchdogs must not cut it short.
+    const int ownBound = options.timeoutSeconds * 1000 + 1000;
+    session->setTimeouts(qMax(Vorlix_CryHttp::kLoginTimeout, ownBound),
+                         qMax(Vorlix_CryHttp::kAnswerTimeout, ownBound));
     connect(session, &Vorlix_CryHttp::not_connected, this, &Vorlix_CliRunner::session_not_connected,
             Qt::QueuedConnection);
     connect(session, &Vorlix_CryHttp::authorization, this, &Vorlix_CliRunner::session_authorization,
@@ -308,9 +312,26 @@ bool Vorlix_CliRunner::sendNext()
 
 void Vorlix_CliRunner::session_not_connected()
 {
-    finish(Vorlix_CliOptions::ConnectionError,
-           loggedIn ? QStringLiteral("Lost the connection to %1").arg(endpoint)
-                    : QStringLiteral("Cannot connect to %1").arg(endpoint));
+    finish(Vorlix_CliOptions::ConnectionError, failureMessage(session->failure(), session->failureStatusCode()));
+}
+
+QString Vorlix_CliRunner::failureMessage(int failure, int statusCode) const
+{
+    switch (Vorlix_CryHttp::Failure(failure)) {
+    case Vorlix_CryHttp::NoFailure:
+    case Vorlix_CryHttp::CannotConnect:
+        return loggedIn ? QStringLiteral("Lost the connection to %1").arg(endpoint)
+                        : QStringLiteral("Cannot connect to %1").arg(endpoint);
+    case Vorlix_CryHttp::ConnectionLost:
+        return QStringLiteral("Lost the connection to %1").arg(endpoint);
+    case Vorlix_CryHttp::LoginRefused:
+        return QStringLiteral("Login refused by %1: wrong password").arg(endpoint);
+    case Vorlix_CryHttp::Busy:
+        return Vorlix_CryHttp::failureText(Vorlix_CryHttp::Busy);
+    default:
+        // The session's own words, with the server they are about.
+        return QStringLiteral("%1: %2").arg(endpoint, Vorlix_CryHttp::failureText(Vorlix_CryHttp::Failure(failure), statusCode));
+    }
 }
 
 void Vorlix_CliRunner::session_authorization(bool yes)

@@ -66,6 +66,8 @@ private:
     bool takeAnsweredCommand(QString &command);
     void readReply(const QString &command, const QString &reply);
     void finish(int code, const QString &message = QString());
+    // The one-line message for the way the session ended (a Vorlix_CryHttp::Failure).
+    QString failureMessage(int failure, int statusCode) const;
     void printResult();
 
     const Vorlix_CliOptions &options;

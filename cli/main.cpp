@@ -38,7 +38,12 @@ void startQuietly(QCoreApplication &app, bool verbose, std::unique_ptr<QTranslat
     if (nullOut >= 0)
         ::close(nullOut);
 
-    AppContext *context = Vorlix_Startup::buildContext();
+    // Our own log file: a run must never replace the window's log while the window writes it.
+    AppContext *context = AppContext::create();
+    if (!context->logger)
+        context->logger = new Vorlix_Logger();
+    context->logger->setLogFileName(QStringLiteral("vorlix-cli"));
+    context = Vorlix_Startup::buildContext();
     context->logger->setLogOutputs(verbose ? quint32(Vorlix_Logger::FILE) : 0u);
     Vorlix_Startup::installMessageHandler();
 
@@ -83,7 +88,8 @@ int main(int argc, char *argv[])
     QString error;
     if (!options.profile.isEmpty()) {
         SProfile profile;
-        if (!Vorlix_CliLocal::findProfile(options.profile, profile, error)) {
+        bool secretStoreUnavailable = false;
+        if (!Vorlix_CliLocal::findProfile(options.profile, profile, error, &secretStoreUnavailable)) {
             Vorlix_CliOutput::printError(error);
             return Vorlix_CliOptions::UsageError;
         }
@@ -96,6 +102,22 @@ int main(int argc, char *argv[])
             gamePort = profile.game_port;
         if (!profile.passwordLocked && options.passwordFile.isEmpty())
             password = profile.password;
+        if (profile.passwordLocked && options.passwordFile.isEmpty()) {
+            // Say why the saved password is missing, not merely that there is none.
+            const QString why = secretStoreUnavailable
+                ? QStringLiteral("The saved password of profile '%1' cannot be read because the secret "
+                                 "store (keyring) is locked or unavailable: unlock or start it and try "
+                                 "again, or give the password with --password-file FILE or VORLIX_PASSWORD")
+                : QStringLiteral("The saved password of profile '%1' cannot be read with this account's "
+                                 "key: give it with --password-file FILE or VORLIX_PASSWORD, or save the "
+                                 "profile again");
+            if (qgetenv("VORLIX_PASSWORD").isEmpty() && !::isatty(STDIN_FILENO)) {
+                Vorlix_CliOutput::printError(why.arg(options.profile));
+                return Vorlix_CliOptions::UsageError;
+            }
+            if (qgetenv("VORLIX_PASSWORD").isEmpty())
+                Vorlix_CliOutput::printError(why.arg(options.profile));
+        }
     }
     if (password.isEmpty() && !Vorlix_CliPassword::read(options.passwordFile, password, error)) {
         Vorlix_CliOutput::printError(error);

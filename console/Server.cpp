@@ -93,6 +93,13 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
             &Server::Send_Refresh_ReservedSlots, queued);
     connect(playersPage, &Players::update_server_status, this, &Server::Change_Server_Status, queued);
     connect(changeMapPage, &ChangeMap::changed_map, this, &Server::Send_Map_Gamerules, queued);
+
+    // Unknown variables are named once the refresh that found them is answered: this timer looks
+    // for that moment (and gives up waiting after a while).
+    unknownVariablesTimer = new QTimer(this);
+    unknownVariablesTimer->setSingleShot(true);
+    unknownVariablesTimer->setInterval(250);
+    connect(unknownVariablesTimer, &QTimer::timeout, this, &Server::Show_UnknownVariables, queued);
 }
 
 Server::~Server()
@@ -198,11 +205,10 @@ void Server::ErrorBox(const QString &text)
 
 void Server::NoticeBox(const QString &text)
 {
-    if (openNotices.contains(text))
+    if (shownNotices.contains(text))
         return;
-    openNotices.append(text);
+    shownNotices.insert(text);
     ErrorBox(text);
-    openNotices.removeOne(text);
 }
 
 bool Server::StartConnection(const QString &host, const QString &password, quint16 gamePort,
@@ -217,6 +223,13 @@ bool Server::StartConnection(const QString &host, const QString &password, quint
     }
 
     session = new Vorlix_CryHttp;
+    if (sessionLoginTimeout > 0)
+        session->setTimeouts(sessionLoginTimeout, sessionAnswerTimeout);
+    shownNotices.clear();
+    unknownVariables.clear();
+    reportedVariables.clear();
+    unknownVariablesTimer->stop();
+    variablesPage->clearUnknown();
     const auto queued = Qt::QueuedConnection;
     connect(session, &Vorlix_CryHttp::not_connected, this, &Server::Server_NotConnected, queued);
     connect(session, &Vorlix_CryHttp::authorization, this, &Server::Server_ConnectedAuthCheck, queued);
@@ -242,6 +255,12 @@ bool Server::StartConnection(const QString &host, const QString &password, quint
              QStringLiteral("Cannot start CryHTTP connection with '%1:%2'").arg(host).arg(httpPort));
     ErrorBox(translate("General", "Cannot start the connection to server"));
     return false;
+}
+
+void Server::setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs)
+{
+    sessionLoginTimeout = loginTimeoutMs;
+    sessionAnswerTimeout = answerTimeoutMs;
 }
 
 bool Server::Send(const QString &command, bool silent)
@@ -397,7 +416,9 @@ void Server::Timer_timeout()
         logError(where, QStringLiteral("CryHTTP connection not started"));
         return;
     }
-    if (!session->isQueueEmpty()) {
+    // Commands sent but not yet answered count too: a server that answers slowly must not
+    // collect a new refresh every 10 s.
+    if (!session->isQueueEmpty() || session->pendingCount() > 0) {
         logError(where, QStringLiteral("CryHTTP queue not empty"));
         return;
     }
@@ -495,8 +516,19 @@ void Server::Server_ConnectedAuthCheck(bool yes)
 void Server::Server_NotConnected()
 {
     VORLIX_TRACE("Server::Server_NotConnected");
+    Vorlix_CryHttp::Failure failure = Vorlix_CryHttp::CannotConnect;
+    int statusCode = 0;
+    if (session && session->failure() != Vorlix_CryHttp::NoFailure) {
+        failure = session->failure();
+        statusCode = session->failureStatusCode();
+    }
+    logError(QStringLiteral("Server::Server_NotConnected"),
+             Vorlix_CryHttp::failureText(failure, statusCode));
     Server_DoDisconnection();
-    ErrorBox(translate("General", "Cannot connect to server"));
+    QString text = translate("General", Vorlix_CryHttp::failureKey(failure, statusCode));
+    if (statusCode != 0 && text.contains(QLatin1String("%1")))
+        text = text.arg(statusCode);
+    ErrorBox(text);
     Q_EMIT disconnected();
 }
 
@@ -519,6 +551,8 @@ void Server::Server_DoDisconnection()
         session = nullptr;
     }
     connectedFlag = false;
+    unknownVariablesTimer->stop();
+    unknownVariables.clear();
     statusStrip->clear();
     ShowStatusStrip(false);
 }
@@ -538,7 +572,40 @@ void Server::Received_UnknownCommand(QString command_name)
     VORLIX_TRACE("Server::Received_UnknownCommand");
     logInfo(QStringLiteral("Server::Received_UnknownCommand"),
             QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
+    // A server version that lacks some of the variables answers each of their reads on every
+    // refresh: grey their boxes and name them together, once.
+    if (variablesPage->markUnknown(command_name)) {
+        const QString key = command_name.toLower();
+        if (reportedVariables.contains(key))
+            return;
+        reportedVariables.insert(key);
+        if (unknownVariables.isEmpty())
+            unknownVariablesSince.start();
+        unknownVariables.append(command_name);
+        Show_UnknownVariables();
+        return;
+    }
     NoticeBox(translate("General", "Unknown command '%1'").arg(command_name));
+}
+
+void Server::Show_UnknownVariables()
+{
+    VORLIX_TRACE("Server::Show_UnknownVariables");
+    unknownVariablesTimer->stop();
+    if (unknownVariables.isEmpty())
+        return;
+    constexpr qint64 kLongestWait = 10000;
+    if (session && session->pendingCount() > 0 && unknownVariablesSince.elapsed() < kLongestWait) {
+        unknownVariablesTimer->start(); // the refresh is still being answered
+        return;
+    }
+    const QStringList names = unknownVariables;
+    unknownVariables.clear();
+    if (names.size() == 1)
+        NoticeBox(translate("General", "Unknown command '%1'").arg(names.first()));
+    else
+        NoticeBox(translate("General", "The server does not know these variables: %1")
+                      .arg(names.join(QStringLiteral(", "))));
 }
 
 void Server::Received_ReservedSlotUnactive()
@@ -546,5 +613,7 @@ void Server::Received_ReservedSlotUnactive()
     VORLIX_TRACE("Server::Received_ReservedSlotUnactive");
     logInfo(QStringLiteral("Server::Received_ReservedSlotUnactive"),
             QStringLiteral("Reserved slot system unactive"));
+    if (connectedFlag)
+        statusStrip->setReservedSlotsOff(true);
     NoticeBox(translate("General", "Reserved slot system is currently unactive"));
 }

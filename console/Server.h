@@ -2,6 +2,8 @@
 
 #include "console/SServer.h"
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -40,6 +42,9 @@ public:
     SServer currentStatus() const { return status; }
     bool isConnected() const { return connectedFlag; }
 
+    // Shorter login and answer time-outs for the sessions that follow (tests).
+    void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
+
 Q_SIGNALS:
     void disconnected();
     void connected();
@@ -64,6 +69,7 @@ private Q_SLOTS:
     void Server_Disconnect();
     void Server_NotConnected();
     void Server_ConnectedAuthCheck(bool yes);
+    void Show_UnknownVariables();
 
 private:
     void setupUi();
@@ -78,8 +84,8 @@ private:
     void Highlight(QPushButton *button);
     void ShowStatusStrip(bool show);
     void ErrorBox(const QString &text);
-    // An error box for a notice the server may repeat on every refresh: while a box with the same
-    // text is open, another one would only stack inside its event loop, so none is opened.
+    // An error box for a notice the server may repeat on every refresh: each text is shown at
+    // most once per connection (and never stacked inside an open box's event loop).
     void NoticeBox(const QString &text);
 
     // Form.
@@ -104,5 +110,11 @@ private:
     bool connectedFlag = false;
     SServer status;
     QTimer *refreshTimer = nullptr;
-    QStringList openNotices; // texts of the notice boxes on screen
+    QSet<QString> shownNotices;       // notice texts already shown on this connection
+    QStringList unknownVariables;      // named together in one box once the refresh is answered
+    QSet<QString> reportedVariables;   // unknown variables already named on this connection
+    QTimer *unknownVariablesTimer = nullptr;
+    QElapsedTimer unknownVariablesSince;
+    int sessionLoginTimeout = 0;  // 0: the session's own
+    int sessionAnswerTimeout = 0;
 };

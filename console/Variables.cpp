@@ -112,7 +112,7 @@ void Variables::setupUi()
             spinBox->setDecimals(variable.decimals);
             spinBox->setRange(variable.minimum, variable.maximum);
             spinBox->setSingleStep(variable.step);
-            spinBox->setValue(variable.initial);
+            spinBox->setProgramValue(variable.initial);
             grid->addWidget(spinBox, variable.row, 1);
             label->setBuddy(spinBox);
             groupOrder.insert(variable.row, spinBox);
@@ -207,7 +207,32 @@ void Variables::set_variable(QString value)
     for (QGroupBox *group : groupBoxes(this)) {
         for (Vorlix_CustomSpinbox *spinBox : spinBoxes(group)) {
             if (spinBox->objectName().toLower() == lowerName)
-                spinBox->setValue(reading.number); // kept within range by the spin box
+                spinBox->setProgramValue(reading.number); // kept within range by the spin box
+        }
+    }
+}
+
+bool Variables::markUnknown(const QString &name)
+{
+    const QString lowerName = name.toLower();
+    for (QGroupBox *group : groupBoxes(this)) {
+        for (Vorlix_CustomSpinbox *spinBox : spinBoxes(group)) {
+            if (spinBox->objectName().toLower() != lowerName)
+                continue;
+            spinBox->setEnabled(false);
+            spinBox->setToolTip(translate("General", "The server does not know this variable"));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Variables::clearUnknown()
+{
+    for (QGroupBox *group : groupBoxes(this)) {
+        for (Vorlix_CustomSpinbox *spinBox : spinBoxes(group)) {
+            spinBox->setEnabled(true);
+            spinBox->setToolTip(QString());
         }
     }
 }

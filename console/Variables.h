@@ -19,6 +19,11 @@ public:
     // The command names of all spin boxes, group by group.
     QStringList get_list();
 
+    // Greys out the box of a variable the server does not know (true when name is one of ours);
+    // clearUnknown() enables them all again for the next connection.
+    bool markUnknown(const QString &name);
+    void clearUnknown();
+
 Q_SIGNALS:
     void variable_changed(const QString &name, const QString &value);
 

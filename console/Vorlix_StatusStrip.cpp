@@ -65,6 +65,12 @@ Vorlix_StatusStrip::Vorlix_StatusStrip(QWidget *parent)
     addCaption(layout, this, "Time remaining:");
     timeLabel = valueLabel(this, "statusTimeRemaining");
     layout->addWidget(timeLabel);
+    slotsOffLabel = valueLabel(this, "statusReservedSlotsOff");
+    slotsOffLabel->setText(translate("General", "Reserved slots: off"));
+    slotsOffLabel->setToolTip(translate("General", "The reserved-slot system of this server is off"));
+    slotsOffLabel->setAccessibleName(slotsOffLabel->toolTip());
+    layout->addSpacing(8);
+    layout->addWidget(slotsOffLabel);
 
     clear();
 }
@@ -86,6 +92,17 @@ void Vorlix_StatusStrip::setStatus(const SServer &status)
 void Vorlix_StatusStrip::clear()
 {
     setStatus(SServer());
+    setReservedSlotsOff(false);
+}
+
+void Vorlix_StatusStrip::setReservedSlotsOff(bool off)
+{
+    slotsOffLabel->setVisible(off);
+}
+
+bool Vorlix_StatusStrip::reservedSlotsOffShown() const
+{
+    return !slotsOffLabel->isHidden();
 }
 
 QString Vorlix_StatusStrip::mapText() const

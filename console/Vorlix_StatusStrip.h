@@ -20,6 +20,10 @@ public:
     void setStatus(const SServer &status);
     // Back to "nothing known" (after a disconnection).
     void clear();
+    // The server said its reserved-slot system is off: shown here once, instead of a box on
+    // every refresh.
+    void setReservedSlotsOff(bool off);
+    bool reservedSlotsOffShown() const;
 
     // The texts on show, for tests and accessibility.
     QString serverNameText() const { return fullName; }
@@ -41,4 +45,5 @@ private:
     QLabel *modeLabel = nullptr;
     QLabel *playersLabel = nullptr;
     QLabel *timeLabel = nullptr;
+    QLabel *slotsOffLabel = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "net/Vorlix_XmlRpc.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -17,6 +18,12 @@ namespace {
 
 const char *const kNotStarted = "XML/RPC connection not started";
 
+// Milliseconds on a clock that never jumps.
+qint64 monotonicNow()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
 } // namespace
 
 Vorlix_CryHttp::Vorlix_CryHttp(QObject *parent)
@@ -24,6 +31,15 @@ Vorlix_CryHttp::Vorlix_CryHttp(QObject *parent)
 {
     VORLIX_TRACE("Vorlix_CryHttp::Vorlix_CryHttp");
     Timer_Enabled(true);
+
+    loginTimer = new QTimer(this);
+    loginTimer->setSingleShot(true);
+    QObject::connect(loginTimer, &QTimer::timeout, this, &Vorlix_CryHttp::Login_timeout,
+                     Qt::QueuedConnection);
+    answerTimer = new QTimer(this);
+    answerTimer->setSingleShot(true);
+    QObject::connect(answerTimer, &QTimer::timeout, this, &Vorlix_CryHttp::Answer_timeout,
+                     Qt::QueuedConnection);
 }
 
 Vorlix_CryHttp::~Vorlix_CryHttp()
@@ -57,12 +73,19 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
     this->password = password;
     this->httpPort = httpPort;
     this->gamePort = gamePort;
+    failureReason = NoFailure;
+    failureStatus = 0;
 
     channel = new Vorlix_XmlRpc(host, httpPort);
     QObject::connect(channel, &Vorlix_Http::connected, this, &Vorlix_CryHttp::XMLRPC_connected,
                      Qt::QueuedConnection);
-    QObject::connect(channel, &Vorlix_Http::disconnected, this, &Vorlix_CryHttp::not_connected,
+    QObject::connect(channel, &Vorlix_Http::disconnected, this, &Vorlix_CryHttp::XMLRPC_disconnected,
                      Qt::QueuedConnection);
+    // Straight from the transport, so that the cause is known before the close is handled.
+    QObject::connect(channel, &Vorlix_Http::receivedHTTPError, this,
+                     &Vorlix_CryHttp::XMLRPC_transportError, Qt::QueuedConnection);
+    QObject::connect(channel, &Vorlix_XmlRpc::receivedXmlRpcStatus, this,
+                     &Vorlix_CryHttp::XMLRPC_receivedStatus, Qt::QueuedConnection);
     QObject::connect(channel, &Vorlix_XmlRpc::receivedXmlRpcData, this,
                      &Vorlix_CryHttp::XMLRPC_receivedMessage, Qt::QueuedConnection);
     // Only passed on as reply_error(), so that a count of replies never stalls; the session
@@ -74,7 +97,7 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
     return true;
 }
 
-bool Vorlix_CryHttp::send(const QString &command)
+bool Vorlix_CryHttp::send(const QString &command, bool urgent)
 {
     VORLIX_TRACE("Vorlix_CryHttp::send");
     const QString logName = QStringLiteral("Vorlix_CryHttp::send");
@@ -90,7 +113,10 @@ bool Vorlix_CryHttp::send(const QString &command)
         logError(logName, QStringLiteral("HandShake not completed, unable to continue"));
         return false;
     }
-    commandQueue.append(command);
+    if (urgent)
+        commandQueue.insert(urgentQueued++, command);
+    else
+        commandQueue.append(command);
     return true;
 }
 
@@ -115,11 +141,13 @@ void Vorlix_CryHttp::Timer_Enabled(bool on)
         QObject::connect(sendTimer, &QTimer::timeout, this, &Vorlix_CryHttp::Timer_timeout,
                          Qt::QueuedConnection);
         commandQueue.clear();
+        urgentQueued = 0;
         sendTimer->start();
     } else {
         if (sendTimer)
             sendTimer->stop();
         commandQueue.clear();
+        urgentQueued = 0;
         delete sendTimer;
         sendTimer = nullptr;
     }
@@ -129,6 +157,11 @@ void Vorlix_CryHttp::destroyConnection()
 {
     VORLIX_TRACE("Vorlix_CryHttp::destroyConnection");
     handshakeState = 0;
+    if (loginTimer)
+        loginTimer->stop();
+    if (answerTimer)
+        answerTimer->stop();
+    sent.clear();
     if (channel) {
         channel->QObject::disconnect();
         delete channel;
@@ -157,7 +190,9 @@ void Vorlix_CryHttp::sendChallenge()
         return;
     }
     handshakeState = 2;
+    loginTimer->start(loginTimeout);
     channel->execute(QStringLiteral("challenge"));
+    callSent(QStringLiteral("challenge"));
 }
 
 void Vorlix_CryHttp::receivedAuthID(const QString &challenge)
@@ -178,13 +213,18 @@ void Vorlix_CryHttp::sendAuthCode(const QString &challenge)
     const QString code = authenticationCode(challenge, password);
     handshakeState = 4;
     channel->execute(QStringLiteral("authenticate %1").arg(code));
+    callSent(QStringLiteral("authenticate")); // never the code
 }
 
 void Vorlix_CryHttp::receivedAuthResponse(const QString &reply)
 {
     VORLIX_TRACE("Vorlix_CryHttp::receivedAuthResponse");
     handshakeState = 5;
-    emit authorization(reply == QLatin1String("authorized"));
+    loginTimer->stop();
+    const bool yes = reply == QLatin1String("authorized");
+    if (!yes)
+        failureReason = LoginRefused;
+    emit authorization(yes);
 }
 
 void Vorlix_CryHttp::XMLRPC_connected()
@@ -197,21 +237,196 @@ void Vorlix_CryHttp::XMLRPC_connected()
 void Vorlix_CryHttp::XMLRPC_receivedMessage(const QString &msg)
 {
     VORLIX_TRACE("Vorlix_CryHttp::XMLRPC_receivedMessage");
+    const QString command = answerArrived();
     if (handshakeState == 2)
         receivedAuthID(msg);
     else if (handshakeState == 4)
         receivedAuthResponse(msg);
-    else
+    else {
         classify(msg);
+        if (handshakeState == 5)
+            emit answered(command, msg, false);
+    }
 }
 
 void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
 {
     // The codec marks what it could not read in a response with "XML/RPC:"; anything else
     // ("HTTP: ...") is a transport error, which answers no single command and closes the
-    // connection anyway. A handshake waiting for its reply keeps waiting, as before.
-    if (handshakeState == 5 && error.startsWith(QLatin1String("XML/RPC:")))
+    // connection anyway.
+    if (!error.startsWith(QLatin1String("XML/RPC:")))
+        return;
+    const QString command = answerArrived();
+    if (handshakeState == 2 || handshakeState == 4) {
+        // A fault, a number or a page where the login expects text: not an admin service.
+        logError(QStringLiteral("Vorlix_CryHttp::XMLRPC_receivedMessage"),
+                 QStringLiteral("Unreadable answer during the login: %1").arg(error.left(200)));
+        fail(NotAdminService);
+    } else if (handshakeState == 5) {
         emit reply_error(error);
+        emit answered(command, error, true);
+    }
+}
+
+void Vorlix_CryHttp::XMLRPC_receivedStatus(int statusCode)
+{
+    const QString command = answerArrived();
+    if (handshakeState == 2 || handshakeState == 4) {
+        logError(QStringLiteral("Vorlix_CryHttp::XMLRPC_receivedMessage"),
+                 QStringLiteral("HTTP status %1 during the login").arg(statusCode));
+        fail(statusCode == 503 ? Busy : NotAdminService, statusCode);
+    } else if (handshakeState == 5) {
+        const QString error = QStringLiteral("HTTP status %1").arg(statusCode);
+        emit reply_error(error);
+        emit answered(command, error, true);
+    }
+}
+
+void Vorlix_CryHttp::XMLRPC_transportError(Vorlix_HttpClient::Error code, const QString &text)
+{
+    Q_UNUSED(text);
+    if (failureReason != NoFailure)
+        return; // the transport reports an error twice; the first names the cause
+    switch (code) {
+    case Vorlix_HttpClient::HostNotFound:
+    case Vorlix_HttpClient::ConnectionRefused:
+        failureReason = CannotConnect;
+        break;
+    case Vorlix_HttpClient::TimedOut:
+        failureReason = channel && channel->hasConnected() ? StoppedAnswering : CannotConnect;
+        break;
+    case Vorlix_HttpClient::ResponseTooLarge:
+        failureReason = ReplyTooLarge;
+        break;
+    case Vorlix_HttpClient::InvalidResponseHeader:
+        failureReason = NotAdminService;
+        break;
+    case Vorlix_HttpClient::UnexpectedClose:
+    case Vorlix_HttpClient::WrongContentLength:
+    case Vorlix_HttpClient::UnknownError:
+        failureReason = handshakeState == 5 ? ConnectionLost : ConnectionClosed;
+        if (channel && !channel->hasConnected())
+            failureReason = CannotConnect;
+        break;
+    default:
+        break;
+    }
+}
+
+void Vorlix_CryHttp::XMLRPC_disconnected()
+{
+    // Answers that were read before the close are still on their way through the codec: let
+    // them arrive first, then report the close.
+    QMetaObject::invokeMethod(this, &Vorlix_CryHttp::XMLRPC_closed, Qt::QueuedConnection);
+}
+
+void Vorlix_CryHttp::XMLRPC_closed()
+{
+    if (!channel)
+        return; // the session ended already
+    if (failureReason == NoFailure) {
+        if (!channel->hasConnected())
+            failureReason = CannotConnect;
+        else
+            failureReason = handshakeState == 5 ? ConnectionLost : ConnectionClosed;
+    }
+    loginTimer->stop();
+    answerTimer->stop();
+    emit not_connected();
+}
+
+void Vorlix_CryHttp::Login_timeout()
+{
+    if (!channel || handshakeState == 5)
+        return;
+    logError(QStringLiteral("Vorlix_CryHttp::startHandshake"),
+             QStringLiteral("The login did not complete within %1 ms").arg(loginTimeout));
+    fail(LoginIncomplete);
+}
+
+void Vorlix_CryHttp::Answer_timeout()
+{
+    if (!channel || sent.isEmpty())
+        return;
+    if (monotonicNow() - sent.first().at < answerTimeout) {
+        answerTimer->start(int(answerTimeout - (monotonicNow() - sent.first().at)));
+        return; // re-armed late; not yet due
+    }
+    logError(QStringLiteral("Vorlix_CryHttp::Timer_timeout"),
+             QStringLiteral("No answer for %1 ms").arg(answerTimeout));
+    fail(handshakeState == 5 ? StoppedAnswering : LoginIncomplete);
+}
+
+void Vorlix_CryHttp::callSent(const QString &command)
+{
+    sent.append(SentCall{command, monotonicNow()});
+    if (!answerTimer->isActive())
+        answerTimer->start(answerTimeout);
+}
+
+QString Vorlix_CryHttp::answerArrived()
+{
+    QString command;
+    if (!sent.isEmpty())
+        command = sent.takeFirst().command;
+    if (sent.isEmpty())
+        answerTimer->stop();
+    else
+        answerTimer->start(int(qMax<qint64>(0, answerTimeout - (monotonicNow() - sent.first().at))));
+    return command;
+}
+
+void Vorlix_CryHttp::fail(Failure reason, int statusCode)
+{
+    failureReason = reason;
+    failureStatus = statusCode;
+    // Nothing more may arrive from this connection: drop it, then say so like a close.
+    destroyConnection();
+    commandQueue.clear();
+    urgentQueued = 0;
+    emit not_connected();
+}
+
+void Vorlix_CryHttp::setTimeouts(int loginTimeoutMs, int answerTimeoutMs)
+{
+    loginTimeout = loginTimeoutMs;
+    answerTimeout = answerTimeoutMs;
+}
+
+const char *Vorlix_CryHttp::failureKey(Failure failure, int statusCode)
+{
+    switch (failure) {
+    case NoFailure:
+        return "";
+    case CannotConnect:
+        return "Cannot connect to server";
+    case ConnectionClosed:
+        return "The server closed the connection during the login";
+    case ConnectionLost:
+        return "The connection to the server was lost";
+    case Busy:
+        return "The server's admin service is busy: another admin client is connected. Close it, "
+               "or try again later.";
+    case ReplyTooLarge:
+        return "The server's reply was too large";
+    case NotAdminService:
+        if (statusCode != 0)
+            return "This port does not answer as a game server admin service (HTTP status %1)";
+        return "This port does not answer as a game server admin service";
+    case LoginRefused:
+        return "Authorization failed";
+    case LoginIncomplete:
+        return "The server did not complete the login";
+    case StoppedAnswering:
+        return "The server stopped answering";
+    }
+    return "";
+}
+
+QString Vorlix_CryHttp::failureText(Failure failure, int statusCode)
+{
+    const QString text = QString::fromLatin1(failureKey(failure, statusCode));
+    return text.contains(QLatin1String("%1")) ? text.arg(statusCode) : text;
 }
 
 Vorlix_CryHttp::ReplyKind Vorlix_CryHttp::replyKind(const QString &reply)
@@ -277,6 +492,10 @@ void Vorlix_CryHttp::Timer_timeout()
     if (!channel || commandQueue.isEmpty())
         return;
     const QString command = commandQueue.takeFirst();
-    if (!command.isEmpty())
+    if (urgentQueued > 0)
+        --urgentQueued;
+    if (!command.isEmpty()) {
         channel->execute(command);
+        callSent(command);
+    }
 }

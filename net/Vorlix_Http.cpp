@@ -108,8 +108,14 @@ void Vorlix_Http::requestFinished(int id, bool error)
         emit connected();
     else if (id == closeId)
         emit disconnected();
-    else
-        emit receivedHTTPData(http->takeBody(id));
+    else {
+        int statusCode = 0;
+        const QByteArray body = http->takeBody(id, &statusCode);
+        if (statusCode == 200)
+            emit receivedHTTPData(body);
+        else
+            emit receivedHTTPStatus(statusCode);
+    }
 }
 
 void Vorlix_Http::requestStarted(int id)
@@ -133,7 +139,12 @@ void Vorlix_Http::stateChanged(int state)
         timeoutTicks = kTimeoutTicks;
         timeoutTimer->start();
         break;
+    case Vorlix_HttpClient::Sending:
+    case Vorlix_HttpClient::Reading:
+        everConnected = true;
+        break;
     case Vorlix_HttpClient::Connected:
+        everConnected = true;
         timeoutTimer->stop();
         timeoutTicks = kTimeoutTicks;
         break;

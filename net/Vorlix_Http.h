@@ -34,12 +34,17 @@ public:
     // Sends a GET for path.
     void get(const QString &path);
     Vorlix_HttpRequestHeader buildRequestHeader(qint64 contentLength) const;
+    // True once a TCP connection to the host has existed: tells a host that never answered
+    // from one that closed the connection.
+    bool hasConnected() const { return everConnected; }
 
 Q_SIGNALS:
     void connected();
     void disconnected();
     void receivedHTTPError(Vorlix_HttpClient::Error error, const QString &text);
     void receivedHTTPData(const QByteArray &data);
+    // A response whose status is not 200: its body is not an answer to the request.
+    void receivedHTTPStatus(int statusCode);
 
 private Q_SLOTS:
     void timeout();
@@ -62,4 +67,5 @@ private:
     int closeId = 0;
     int timeoutTicks = kTimeoutTicks;
     QTimer *timeoutTimer = nullptr;
+    bool everConnected = false;
 };

@@ -94,15 +94,21 @@ QByteArray Vorlix_HttpClient::readAll()
 {
     if (finishedBodies.isEmpty())
         return QByteArray();
-    return finishedBodies.takeFirst().second;
+    return finishedBodies.takeFirst().body;
 }
 
-QByteArray Vorlix_HttpClient::takeBody(int id)
+QByteArray Vorlix_HttpClient::takeBody(int id, int *statusCode)
 {
     for (int i = 0; i < finishedBodies.size(); ++i) {
-        if (finishedBodies.at(i).first == id)
-            return finishedBodies.takeAt(i).second;
+        if (finishedBodies.at(i).id == id) {
+            const FinishedBody finished = finishedBodies.takeAt(i);
+            if (statusCode)
+                *statusCode = finished.statusCode;
+            return finished.body;
+        }
     }
+    if (statusCode)
+        *statusCode = 0;
     return QByteArray();
 }
 
@@ -681,7 +687,7 @@ void Vorlix_HttpClient::dropConnection(bool announce)
 
 void Vorlix_HttpClient::storeBody(int id, const QByteArray &bytes)
 {
-    finishedBodies.append(qMakePair(id, bytes));
+    finishedBodies.append(FinishedBody{id, statusCode, bytes});
     while (finishedBodies.size() > kMaxUnreadBodies)
         finishedBodies.removeFirst();
 }

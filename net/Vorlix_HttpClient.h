@@ -69,8 +69,9 @@ public:
 
     // The body of the oldest finished request that has not been read yet.
     QByteArray readAll();
-    // The body of the finished request id (empty when there is none); it is released.
-    QByteArray takeBody(int id);
+    // The body of the finished request id (empty when there is none); it is released. The
+    // response's status code goes to statusCode when given (0 when there is no such body).
+    QByteArray takeBody(int id, int *statusCode = nullptr);
 
     State state() const { return m_state; }
     Error error() const { return m_error; }
@@ -153,5 +154,11 @@ private:
     int statusCode = 0;
     bool keepAlive = true;
 
-    QList<QPair<int, QByteArray>> finishedBodies;
+    struct FinishedBody
+    {
+        int id = 0;
+        int statusCode = 0;
+        QByteArray body;
+    };
+    QList<FinishedBody> finishedBodies;
 };

@@ -11,11 +11,26 @@ namespace {
 
 const char *const kDateTimeFormat = "yyyyMMddTHH:mm:ss";
 
-// Latin-1 bytes of text with &, < and > escaped; other characters outside Latin-1 become "?".
+// Latin-1 bytes of text with &, < and > escaped; every character outside Latin-1 becomes one
+// "?" (toLatin1() gives two for a character written as a surrogate pair).
 QByteArray escaped(const QString &text)
 {
-    QByteArray out = text.toLatin1();
-    out.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        const ushort code = c.unicode();
+        if (code == '&')
+            out += "&amp;";
+        else if (code == '<')
+            out += "&lt;";
+        else if (code == '>')
+            out += "&gt;";
+        else
+            out += code < 0x100 ? char(code) : '?';
+    }
     return out;
 }
 
@@ -27,6 +42,9 @@ Vorlix_XmlRpc::Vorlix_XmlRpc(const QString &host, quint16 port)
     QObject::connect(this, &Vorlix_Http::receivedHTTPData, this, &Vorlix_XmlRpc::receivedData,
                      Qt::QueuedConnection);
     QObject::connect(this, &Vorlix_Http::receivedHTTPError, this, &Vorlix_XmlRpc::receivedError,
+                     Qt::QueuedConnection);
+    // Through this object like a body, so that the answers reach the session in their order.
+    QObject::connect(this, &Vorlix_Http::receivedHTTPStatus, this, &Vorlix_XmlRpc::receivedXmlRpcStatus,
                      Qt::QueuedConnection);
 }
 
@@ -254,8 +272,11 @@ void Vorlix_XmlRpc::receivedData(const QByteArray &data)
     const QVariant value = fromXmlRpcResponse(data, error);
     if (!error.isEmpty())
         emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(error.simplified()));
-    else if (value.isValid())
+    else if (value.typeId() == QMetaType::QString)
         emit receivedXmlRpcData(value.toString());
+    else if (value.isValid()) // console output is text; a number or a struct answers nothing we asked
+        emit receivedXmlRpcError(QStringLiteral("XML/RPC: Reply is not text but %1")
+                                     .arg(QString::fromLatin1(value.typeName())));
     else
         emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(QStringLiteral("Invalid response")));
 }

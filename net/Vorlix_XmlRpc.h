@@ -48,6 +48,8 @@ public:
 Q_SIGNALS:
     void receivedXmlRpcError(const QString &error);
     void receivedXmlRpcData(const QString &data);
+    // The server answered a call with an HTTP status other than 200.
+    void receivedXmlRpcStatus(int statusCode);
 
 private Q_SLOTS:
     void receivedError(Vorlix_HttpClient::Error code, const QString &err);

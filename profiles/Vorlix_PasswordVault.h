@@ -45,6 +45,9 @@ public:
     // when the key file says so but the service does not answer (then hasKey() is false).
     KeyPlace keyPlace() const { return place; }
 
+    // The key lives in the secret service, which is locked or does not answer now.
+    bool secretServiceUnavailable() const { return place == KeyPlace::SecretService && key.isEmpty(); }
+
     QString keyFilePath() const { return keyFile; }
     static QString keychainService();
     QString keychainKey() const;

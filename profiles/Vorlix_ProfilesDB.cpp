@@ -4,11 +4,20 @@
 #include "app/Vorlix_FunctionLogger.h"
 #include "profiles/Vorlix_PasswordVault.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,32 +34,256 @@ QString noIndexes()
     return QString::fromLatin1(kNoIndexes);
 }
 
+// How long a step waits for the step of another process: longer than the secret service may take
+// to answer inside that step.
+const int kLockWaitMs = 45000;
+
+bool writeAll(QFile &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+}
+
+// The settings in `path` as a parser that has never seen the file reads them: the toolkit keeps
+// one cached copy of each settings file per process, which must not stand in for the disk.
+bool sameAsOnDisk(const QString &path, const QSettings &expected)
+{
+    QTemporaryFile alias(QFileInfo(path).absolutePath() + QStringLiteral("/.vorlix-check-XXXXXX"));
+    if (!alias.open())
+        return false;
+    const QString aliasPath = alias.fileName();
+    alias.close();
+    alias.remove();
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aliasPath).constData()) != 0)
+        return false;
+    bool same = true;
+    {
+        QSettings reread(aliasPath, QSettings::IniFormat);
+        const QStringList keys = expected.allKeys();
+        same = reread.status() == QSettings::NoError && reread.allKeys().size() == keys.size();
+        for (qsizetype i = 0; same && i < keys.size(); ++i)
+            same = reread.value(keys.at(i)) == expected.value(keys.at(i));
+    }
+    QFile::remove(aliasPath);
+    return same;
+}
+
 } // namespace
 
 Vorlix_ProfilesDB::Vorlix_ProfilesDB()
 {
     VORLIX_TRACE("Vorlix_ProfilesDB::Vorlix_ProfilesDB");
 
-    settings = new QSettings();
-    if (!settings->isWritable()) {
-        logFatal(QStringLiteral("Vorlix_ProfilesDB::Vorlix_ProfilesDB"),
-                 QStringLiteral("Not allowed to use settings keys"));
+    const QString origin = QStringLiteral("Vorlix_ProfilesDB::Vorlix_ProfilesDB");
+    {
+        const QSettings native;
+        store = native.fileName();
+        if (!native.isWritable())
+            logFatal(origin, QStringLiteral("Not allowed to use settings keys"));
     }
-    vault = new Vorlix_PasswordVault(settings->fileName());
+    vault = new Vorlix_PasswordVault(store);
 
-    tryCreateMasterKey();
-    if (!loadProfiles()) {
-        logError(QStringLiteral("Vorlix_ProfilesDB::Vorlix_ProfilesDB"),
-                 QStringLiteral("Unable to reload profiles correctly"));
-    }
+    const bool loaded = runStep(origin, [this] {
+        tryCreateMasterKey();
+        return loadProfiles();
+    });
+    if (!loaded)
+        logError(origin, QStringLiteral("Unable to reload profiles correctly"));
 }
 
+// Every step wrote its changes already; nothing is pending here.
 Vorlix_ProfilesDB::~Vorlix_ProfilesDB()
 {
     VORLIX_TRACE("Vorlix_ProfilesDB::~Vorlix_ProfilesDB");
-    settings->sync();
-    delete settings;
     delete vault;
+}
+
+bool Vorlix_ProfilesDB::secretStoreUnavailable() const
+{
+    return vault->secretServiceUnavailable();
+}
+
+bool Vorlix_ProfilesDB::runStep(const QString &origin, const std::function<bool()> &work)
+{
+    if (inStep) {
+        // Reached again from a local event loop inside the running step (the secret service's).
+        error = QStringLiteral("The profile store is busy; try again");
+        logWarning(origin, error);
+        return false;
+    }
+    inStep = true;
+    error.clear();
+
+    const QString folder = QFileInfo(store).absolutePath();
+    QDir().mkpath(folder);
+    QLockFile lock(lockPath());
+    lock.setStaleLockTime(0); // stale only when the process that holds it has gone
+    stepWritable = lock.tryLock(kLockWaitMs);
+    if (!stepWritable) {
+        error = lock.error() == QLockFile::LockFailedError
+                    ? QStringLiteral("The profile store '%1' is in use by another program").arg(store)
+                    : QStringLiteral("The profile store '%1' cannot be changed: the lock file '%2' "
+                                     "cannot be made").arg(store, lockPath());
+        logError(origin, error);
+    }
+
+    QByteArray before;
+    QFile current(store);
+    if (current.open(QIODevice::ReadOnly)) {
+        before = current.readAll();
+        current.close();
+    } else if (current.exists()) {
+        error = QStringLiteral("The profile store '%1' cannot be read: %2").arg(store, current.errorString());
+        logError(origin, error);
+        inStep = false;
+        return false;
+    }
+
+    // The copy lies beside the store, so that putting it in place is one rename.
+    QTemporaryFile scratch(store + QStringLiteral(".XXXXXX"));
+    if (stepWritable) {
+        if (scratch.open() && writeAll(scratch, before)) {
+            scratch.close();
+            if (current.exists())
+                scratch.setPermissions(current.permissions());
+        } else {
+            error = QStringLiteral("The profile store '%1' cannot be written: %2").arg(store, scratch.errorString());
+            logError(origin, error);
+            stepWritable = false;
+        }
+    }
+    if (!stepWritable) {
+        // No change is tried: the list shows the store as it is.
+        readOnlyStep(origin, [this] { return loadProfiles(); }, before);
+        noteStoreSeen();
+        inStep = false;
+        return false;
+    }
+
+    settings = new QSettings(scratch.fileName(), QSettings::IniFormat);
+    const bool done = work();
+    const bool stored = writeBack(origin, scratch.fileName(), before);
+    delete settings;
+    settings = nullptr;
+    if (stored)
+        scratch.setAutoRemove(false); // it is the store now, or it was never needed
+    else // the list must show what the disk holds, not what the failed step meant to write
+        readOnlyStep(origin, [this] { return loadProfiles(); }, before);
+    noteStoreSeen();
+    inStep = false;
+    return done && stored;
+}
+
+// Runs `work` over the store as it is, for reading only: nothing it changes reaches the store.
+bool Vorlix_ProfilesDB::readOnlyStep(const QString &origin, const std::function<bool()> &work,
+                                     const QByteArray &before)
+{
+    stepWritable = false;
+    // A second name for the store's file needs no disk space (a full disk); else a copy.
+    QString alias;
+    {
+        QTemporaryFile name(store + QStringLiteral(".XXXXXX"));
+        if (name.open()) {
+            alias = name.fileName();
+            name.close();
+            name.remove();
+            if (::link(QFile::encodeName(store).constData(), QFile::encodeName(alias).constData()) != 0)
+                alias.clear();
+        }
+    }
+    if (alias.isEmpty()) {
+        QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/vorlix-profiles-XXXXXX"));
+        if (!copy.open() || !writeAll(copy, before)) {
+            logError(origin, QStringLiteral("Unable to read the profile store '%1'").arg(store));
+            return false;
+        }
+        copy.setAutoRemove(false);
+        alias = copy.fileName();
+    }
+    settings = new QSettings(alias, QSettings::IniFormat);
+    const bool done = work();
+    // Whatever it writes on the way out goes to the alias, which goes next.
+    delete settings;
+    settings = nullptr;
+    QFile::remove(alias);
+    return done;
+}
+
+// Writes the step's copy, reads it back and puts it in the store's place. True also when the
+// step changed nothing.
+bool Vorlix_ProfilesDB::writeBack(const QString &origin, const QString &scratchPath, const QByteArray &before)
+{
+    settings->sync();
+    QFile written(scratchPath);
+    QByteArray after;
+    if (settings->status() == QSettings::NoError && written.open(QIODevice::ReadOnly)) {
+        after = written.readAll();
+        written.close();
+        if (after == before) {
+            if (stepWritable)
+                QFile::remove(scratchPath);
+            return true;
+        }
+    }
+    if (!stepWritable)
+        return false; // why was logged when the step began
+
+    const bool whole = settings->status() == QSettings::NoError && !after.isEmpty()
+                       && written.open(QIODevice::ReadWrite) && ::fsync(written.handle()) == 0
+                       && sameAsOnDisk(scratchPath, *settings);
+    written.close();
+    if (!whole || std::rename(QFile::encodeName(scratchPath).constData(),
+                              QFile::encodeName(store).constData()) != 0) {
+        error = QStringLiteral("The profile store '%1' could not be written (disk full or not "
+                               "writable); it is unchanged").arg(store);
+        logError(origin, error);
+        QFile::remove(scratchPath);
+        return false;
+    }
+    return true;
+}
+
+void Vorlix_ProfilesDB::noteStoreSeen()
+{
+    stampSeen = fileStamp(store);
+}
+
+QString Vorlix_ProfilesDB::fileStamp(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2.%3:%4")
+        .arg(quint64(info.st_ino))
+        .arg(qint64(info.st_mtim.tv_sec))
+        .arg(qint64(info.st_mtim.tv_nsec))
+        .arg(qint64(info.st_size));
+}
+
+bool Vorlix_ProfilesDB::keepRemovedLine(const QString &origin, const QString &key, const QString &value)
+{
+    if (value.isEmpty())
+        return true; // nothing to lose
+    if (!stepWritable)
+        return false; // the store is not changed in this step anyway
+    QFile kept(removedLinesPath());
+    const QByteArray entry = QStringLiteral("%1 %2=%3\n")
+                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate), key, value)
+                                 .toUtf8();
+    if (!kept.open(QIODevice::WriteOnly | QIODevice::Append) || !writeAll(kept, entry)) {
+        logError(origin, QStringLiteral("Unable to keep a copy of '%1' in '%2'; the line stays in the store")
+                             .arg(key, removedLinesPath()));
+        return false;
+    }
+    kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    logWarning(origin, QStringLiteral("The removed line '%1' is kept in '%2'").arg(key, removedLinesPath()));
+    return true;
+}
+
+bool Vorlix_ProfilesDB::removeBrokenLine(const QString &origin, const QString &key, const QString &value)
+{
+    if (keepRemovedLine(origin, key, value))
+        settings->remove(key);
+    return false;
 }
 
 QString Vorlix_ProfilesDB::profileKey(uint index)
@@ -139,14 +372,12 @@ bool Vorlix_ProfilesDB::loadProfile(uint index)
     const QString value = settings->value(key).toString();
     if (value.isEmpty()) {
         logError(origin, QStringLiteral("Profile '%1' is null or empty. Now removed").arg(key));
-        settings->remove(key);
-        return false;
+        return removeBrokenLine(origin, key, value);
     }
     const QStringList pieces = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (pieces.size() != 5) {
         logError(origin, QStringLiteral("Profile '%1' is empty or incorrect. Now removed").arg(key));
-        settings->remove(key);
-        return false;
+        return removeBrokenLine(origin, key, value);
     }
 
     SProfile profile;
@@ -166,8 +397,7 @@ bool Vorlix_ProfilesDB::loadProfile(uint index)
 
     const auto reject = [&](const QString &message) {
         logError(origin, message);
-        settings->remove(key);
-        return false;
+        return removeBrokenLine(origin, key, value);
     };
     const QString emptyField = QStringLiteral("Profile '%1' is incorrect (%2=empty). Now removed");
     const QString zeroField = QStringLiteral("Profile '%1' is incorrect (%2=0). Now removed");
@@ -182,7 +412,12 @@ bool Vorlix_ProfilesDB::loadProfile(uint index)
     if (profile.http_port == 0)
         return reject(zeroField.arg(key, QStringLiteral("http_port")));
 
-    if (profile.passwordLocked) {
+    if (profile.passwordLocked && vault->secretServiceUnavailable()) {
+        logWarning(origin, QStringLiteral("The password of profile '%1' ('%2') cannot be read: the "
+                                          "secret store that keeps its key is locked or unavailable; "
+                                          "the profile loads without it")
+                               .arg(profile.name, key));
+    } else if (profile.passwordLocked) {
         logWarning(origin, QStringLiteral("The password of profile '%1' ('%2') cannot be unprotected "
                                           "with this account's key; the profile loads without it")
                                .arg(profile.name, key));
@@ -196,12 +431,11 @@ bool Vorlix_ProfilesDB::loadProfile(uint index)
         }
     }
 
-    for (const SProfile &loaded : std::as_const(profiles)) {
-        if (loaded.name == profile.name) {
-            logWarning(origin, QStringLiteral("Profile duplicated '%1'").arg(profile.name));
-            return true;
-        }
+    if (loadedNames.contains(profile.name)) {
+        logWarning(origin, QStringLiteral("Profile duplicated '%1'").arg(profile.name));
+        return true;
     }
+    loadedNames.insert(profile.name);
     profiles << profile;
     return true;
 }
@@ -210,6 +444,7 @@ bool Vorlix_ProfilesDB::loadProfiles()
 {
     VORLIX_TRACE("Vorlix_ProfilesDB::loadProfiles");
     profiles.clear();
+    loadedNames.clear();
 
     QList<uint> indexes;
     if (!loadIndexes(indexes))
@@ -237,7 +472,7 @@ bool Vorlix_ProfilesDB::loadProfiles()
 void Vorlix_ProfilesDB::refresh()
 {
     VORLIX_TRACE("Vorlix_ProfilesDB::refresh");
-    if (!loadProfiles()) {
+    if (!runStep(QStringLiteral("Vorlix_ProfilesDB::refresh"), [this] { return loadProfiles(); })) {
         logError(QStringLiteral("Vorlix_ProfilesDB::refresh"),
                  QStringLiteral("Unable to reload profiles correctly"));
     }
@@ -245,12 +480,7 @@ void Vorlix_ProfilesDB::refresh()
 
 bool Vorlix_ProfilesDB::profileNameIsFree(QString name) const
 {
-    name = name.simplified();
-    for (const SProfile &profile : profiles) {
-        if (profile.name == name)
-            return false;
-    }
-    return true;
+    return !loadedNames.contains(name.simplified());
 }
 
 // The smallest number neither a loaded profile nor the stored index list uses, so that a line
@@ -374,28 +604,39 @@ bool Vorlix_ProfilesDB::addProfile(SProfile profile)
     profile.host = profile.host.simplified();
     profile.password = profile.password.simplified();
 
-    if (!profileNameIsFree(profile.name))
-        return false;
-
     uint index = 0;
-    getFreeIndex(index);
-    const QString key = profileKey(index);
-    if (settings->contains(key)) {
-        logWarning(origin, QStringLiteral("Index was already in use. Old content is now deleted"));
-        settings->remove(key);
-    }
-    if (!addIndex(index))
-        return false;
+    const bool saved = runStep(origin, [&] {
+        // Another process may have changed the store since it was last read.
+        loadProfiles();
+        if (!profileNameIsFree(profile.name)) {
+            error = QStringLiteral("A profile called '%1' exists already").arg(profile.name);
+            return false;
+        }
 
-    QString line;
-    if (!makeProfileLine(profile, line)) {
-        logError(origin, QStringLiteral("Unable to build profile output line"));
-        return false;
-    }
-    logInfo(origin, QStringLiteral("Saved profile '%1' with index '%2'").arg(profile.name).arg(index));
-    settings->setValue(key, line);
-    refresh();
-    return true;
+        getFreeIndex(index);
+        const QString key = profileKey(index);
+        if (settings->contains(key)) {
+            logWarning(origin, QStringLiteral("Index was already in use. Old content is now deleted"));
+            if (!keepRemovedLine(origin, key, settings->value(key).toString()))
+                return false;
+            settings->remove(key);
+        }
+        if (!addIndex(index))
+            return false;
+
+        QString line;
+        if (!makeProfileLine(profile, line)) {
+            logError(origin, QStringLiteral("Unable to build profile output line"));
+            return false;
+        }
+        settings->setValue(key, line);
+        loadProfiles();
+        return true;
+    });
+    // Said only once it is on disk.
+    if (saved)
+        logInfo(origin, QStringLiteral("Saved profile '%1' with index '%2'").arg(profile.name).arg(index));
+    return saved;
 }
 
 bool Vorlix_ProfilesDB::updateProfile(QString oldName, SProfile profile)
@@ -407,28 +648,34 @@ bool Vorlix_ProfilesDB::updateProfile(QString oldName, SProfile profile)
     profile.host = profile.host.simplified();
     profile.password = profile.password.simplified();
 
-    const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
-                                    [&](const SProfile &loaded) { return loaded.name == oldName; });
-    if (found == profiles.cend()) {
-        logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(oldName));
-        return false;
-    }
-    const uint index = found->index;
-    const QString key = profileKey(index);
-    if (!settings->contains(key)) {
-        logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
-        return false;
-    }
+    uint index = 0;
+    const bool updated = runStep(origin, [&] {
+        loadProfiles();
+        const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
+                                        [&](const SProfile &loaded) { return loaded.name == oldName; });
+        if (found == profiles.cend()) {
+            logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(oldName));
+            return false;
+        }
+        index = found->index;
+        const QString key = profileKey(index);
+        if (!settings->contains(key)) {
+            logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
+            return false;
+        }
 
-    QString line;
-    if (!makeProfileLine(profile, line)) {
-        logError(origin, QStringLiteral("Unable to build profile output line"));
-        return false;
-    }
-    logInfo(origin, QStringLiteral("Update profile '%1' with index '%2'").arg(profile.name).arg(index));
-    settings->setValue(key, line);
-    refresh();
-    return true;
+        QString line;
+        if (!makeProfileLine(profile, line)) {
+            logError(origin, QStringLiteral("Unable to build profile output line"));
+            return false;
+        }
+        settings->setValue(key, line);
+        loadProfiles();
+        return true;
+    });
+    if (updated)
+        logInfo(origin, QStringLiteral("Update profile '%1' with index '%2'").arg(profile.name).arg(index));
+    return updated;
 }
 
 bool Vorlix_ProfilesDB::removeProfile(const SProfile &profile)
@@ -442,23 +689,28 @@ bool Vorlix_ProfilesDB::removeProfile(QString name)
     const QString origin = QStringLiteral("Vorlix_ProfilesDB::removeProfile");
     name = name.simplified();
 
-    const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
-                                    [&](const SProfile &loaded) { return loaded.name == name; });
-    if (found == profiles.cend()) {
-        logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(name));
-        return false;
-    }
-    const uint index = found->index;
-    const QString key = profileKey(index);
-    if (!settings->contains(key)) {
-        logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
-        return false;
-    }
-    if (!removeIndex(index))
-        return false;
-
-    logInfo(origin, QStringLiteral("Removed profile '%1' with index '%2'").arg(name).arg(index));
-    settings->remove(key);
-    refresh();
-    return true;
+    uint index = 0;
+    const bool removed = runStep(origin, [&] {
+        loadProfiles();
+        const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
+                                        [&](const SProfile &loaded) { return loaded.name == name; });
+        if (found == profiles.cend()) {
+            logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(name));
+            return false;
+        }
+        index = found->index;
+        const QString key = profileKey(index);
+        if (!settings->contains(key)) {
+            logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
+            return false;
+        }
+        if (!removeIndex(index))
+            return false;
+        settings->remove(key);
+        loadProfiles();
+        return true;
+    });
+    if (removed)
+        logInfo(origin, QStringLiteral("Removed profile '%1' with index '%2'").arg(name).arg(index));
+    return removed;
 }

@@ -3,7 +3,10 @@
 #include "profiles/SProfile.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <functional>
 
 class QSettings;
 class Vorlix_PasswordVault;
@@ -11,6 +14,12 @@ class Vorlix_PasswordVault;
 // The connection profiles in the per-user settings store. Every load checks what it reads:
 // a broken line is logged, deleted and dropped, and the index list is written back repaired.
 // Passwords are stored in protected form (Vorlix_PasswordVault).
+//
+// Other processes (a second window, vorlix-cli) write the same store. So every load and change
+// is one step under a lock file beside the store: read the store afresh from disk, change it,
+// write it to a scratch file, read that back, and only then put it in the store's place. A step
+// that cannot be written changes nothing on disk and returns false. A line that a load removes
+// is first appended to a backup file beside the store.
 class Vorlix_ProfilesDB
 {
 public:
@@ -27,6 +36,25 @@ public:
     bool removeProfile(const SProfile &profile);
     bool removeProfile(QString name);
     void refresh();
+
+    // Why the last change failed, for the user; empty after a success.
+    QString lastError() const { return error; }
+
+    // The saved passwords cannot be read because the secret service that keeps their key is
+    // locked or does not answer (not because they were protected with another account's key).
+    bool secretStoreUnavailable() const;
+
+    // The settings file, the lock file taken around each step, and the file that keeps the lines
+    // a load removed.
+    QString storePath() const { return store; }
+    QString lockPath() const { return store + QStringLiteral(".profiles-lock"); }
+    QString removedLinesPath() const { return store + QStringLiteral(".removed"); }
+
+    // The settings file as the last step left it (see fileStamp); a watcher compares it with the
+    // file on disk to notice changes made by other processes.
+    QString storeStampSeen() const { return stampSeen; }
+    // Identifies one version of a file: its inode (a rename makes a new one), time and size.
+    static QString fileStamp(const QString &path);
 
     // The loaded profiles, in the order of the index list.
     int profileCount() const { return int(profiles.size()); }
@@ -46,7 +74,24 @@ private:
 
     static QString profileKey(uint index);
 
+    // Runs `work` as one locked step over a fresh copy of the store (see the class comment).
+    // Without the lock the copy is read but never written back, and the step fails.
+    bool runStep(const QString &origin, const std::function<bool()> &work);
+    bool readOnlyStep(const QString &origin, const std::function<bool()> &work, const QByteArray &before);
+    bool writeBack(const QString &origin, const QString &scratchPath, const QByteArray &before);
+    // Keeps a copy of a line about to be removed; false (the line must stay) when it cannot.
+    bool keepRemovedLine(const QString &origin, const QString &key, const QString &value);
+    bool removeBrokenLine(const QString &origin, const QString &key, const QString &value);
+    void noteStoreSeen();
+
+    QString store;
+    // The copy of the store the current step works on; none between steps.
     QSettings *settings = nullptr;
+    bool stepWritable = false;
+    bool inStep = false;
     Vorlix_PasswordVault *vault = nullptr;
     QList<SProfile> profiles;
+    QSet<QString> loadedNames;
+    QString error;
+    QString stampSeen;
 };

@@ -183,7 +183,8 @@ QString SimState::execute(const QString &command, SimLogin &login)
     }
     if (word == QLatin1String("startplaylist"))
         return startPlaylist(argument);
-    if (const SVariableDefinition *definition = Vorlix_VariableTable::find(word)) {
+    if (const SVariableDefinition *definition = Vorlix_VariableTable::find(word);
+        definition && !unknownVariables.contains(word)) {
         if (argument.isEmpty())
             return variableLine(*definition);
         return setVariable(*definition, argument);
@@ -421,4 +422,11 @@ QString SimState::startPlaylist(const QString &argument)
     map = mapIds().first();
     roundStart = now();
     return QStringLiteral("Playlist %1__%2 started").arg(rules, chosen);
+}
+
+void SimState::setUnknownVariables(const QStringList &names)
+{
+    unknownVariables.clear();
+    for (const QString &name : names)
+        unknownVariables.append(name.trimmed().toLower());
 }

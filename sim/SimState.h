@@ -53,6 +53,9 @@ public:
     // How many times faster than real time the server's clock (round, ban times) runs.
     void setClockRate(int rate) { clockRate = qMax(1, rate); }
 
+    // Variables this server version does not know: their commands get "Unknown command".
+    void setUnknownVariables(const QStringList &names);
+
     const QList<Player> &players() const { return m_players; }
     double variable(const QString &name) const;
 
@@ -84,6 +87,7 @@ private:
     QList<Ban> bans;
     QList<Slot> reservedSlots;
     QMap<QString, double> variables; // by lower-case command name
+    QStringList unknownVariables;    // lower-case command names
     QString map = QStringLiteral("c3mp_airport");
     QString gameRules = QStringLiteral("TeamDeathMatch");
     QString modifier = QStringLiteral("Standard");

@@ -82,8 +82,12 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Run the server's clock (round time, ban times) this many "
                                                             "times faster, 1 to 3600 (default 1)."),
                                              QStringLiteral("factor"), QStringLiteral("1"));
+    const QCommandLineOption unknownVariablesOption(QStringLiteral("unknown-variables"),
+                                                    QStringLiteral("Comma-separated variables this server does not know."),
+                                                    QStringLiteral("names"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error (never the password)."));
+    parser.addOption(unknownVariablesOption);
     parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
                        delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, clockRateOption,
                        verboseOption});
@@ -133,6 +137,8 @@ int main(int argc, char *argv[])
 
     SimState state(password, players, address.toString());
     state.setClockRate(clockRate);
+    if (parser.isSet(unknownVariablesOption))
+        state.setUnknownVariables(parser.value(unknownVariablesOption).split(QLatin1Char(','), Qt::SkipEmptyParts));
     SimServer server(&state, faults);
     server.setVerbose(parser.isSet(verboseOption));
     if (parser.isSet(manifestOption))

@@ -543,8 +543,8 @@ void tst_cli::passwordNeverShown()
     QCOMPARE(out, QByteArray("Player 'Nomad' has been kicked\n"));
     outputs << QString::fromUtf8(out) << QString::fromUtf8(process.readAllStandardError());
 
-    QFile log(copyFolder.filePath(QStringLiteral("vorlixapp.log")));
-    QVERIFY(log.open(QIODevice::ReadOnly));
+    QFile log(copyFolder.filePath(QStringLiteral("vorlix-cli.log")));
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(QDir(copyFolder.path()).entryList(QDir::Files).join(QLatin1Char(' '))));
     const QByteArray logText = log.readAll();
     QVERIFY(logText.contains("Connecting to 127.0.0.1:"));
     QVERIFY(logText.contains("Player 'Nomad' has been kicked"));

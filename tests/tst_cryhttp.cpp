@@ -36,6 +36,11 @@ private Q_SLOTS:
     void refusedPortEndsSession();
     void silentServerEndsSession();
     void serverCloseEndsSession();
+    void failureNamesTheCause_data();
+    void failureNamesTheCause();
+    void silenceAfterLoginEndsSession();
+    void httpStatusAfterLoginAnswersTheCommand();
+    void urgentCommandsGoFirst();
     void noSecretInAnyLog();
     void interoperatesWithPythonServer();
 
@@ -84,6 +89,12 @@ QByteArray httpResponse(const QByteArray &body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
            + "\r\n\r\n" + body;
+}
+
+QByteArray rpcDocument(const QByteArray &value)
+{
+    return httpResponse("<?xml version=\"1.0\"?><methodResponse><params><param><value>" + value
+                        + "</value></param></params></methodResponse>");
 }
 
 QByteArray rpcValue(const QByteArray &text)
@@ -413,6 +424,137 @@ void tst_cryhttp::interoperatesWithPythonServer()
 
     python.terminate();
     QVERIFY(python.waitForFinished(20000));
+}
+
+void tst_cryhttp::failureNamesTheCause_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies"); // the server closes after the last one
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("statusCode");
+
+    const QByteArray fault = httpResponse("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+                                          "<member><name>faultCode</name><value><int>1</int></value></member>"
+                                          "</struct></value></fault></methodResponse>");
+    using R = QList<QByteArray>;
+    QTest::newRow("challenge as a number") << R{rpcDocument("<int>1718</int>")} << int(Vorlix_CryHttp::NotAdminService) << 0;
+    QTest::newRow("challenge as a struct") << R{rpcDocument("<struct></struct>")} << int(Vorlix_CryHttp::NotAdminService) << 0;
+    QTest::newRow("fault at the challenge") << R{fault} << int(Vorlix_CryHttp::NotAdminService) << 0;
+    QTest::newRow("busy") << R{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"}
+                          << int(Vorlix_CryHttp::Busy) << 503;
+    QTest::newRow("web page") << R{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot Found"}
+                              << int(Vorlix_CryHttp::NotAdminService) << 404;
+    QTest::newRow("HTTP 500 with XML-RPC")
+        << R{rpcValue("c1").replace("200 OK", "500 Internal Server Error")}
+        << int(Vorlix_CryHttp::NotAdminService) << 500;
+    QTest::newRow("not HTTP") << R{"SSH-2.0-OpenSSH_9.2\r\n\r\n"} << int(Vorlix_CryHttp::NotAdminService) << 0;
+    QTest::newRow("header block too large")
+        << R{"HTTP/1.1 200 OK\r\nX-Pad: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n"}
+        << int(Vorlix_CryHttp::ReplyTooLarge) << 0;
+    QTest::newRow("closed during the login") << R{rpcValue("c1"), QByteArray()} << int(Vorlix_CryHttp::ConnectionClosed) << 0;
+    QTest::newRow("wrong password, then closed")
+        << R{rpcValue("c1"), rpcValue("Authorization Failed")} << int(Vorlix_CryHttp::LoginRefused) << 0;
+}
+
+void tst_cryhttp::failureNamesTheCause()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(int, failure);
+    QFETCH(int, statusCode);
+
+    ScriptedHttpServer server;
+    for (int i = 0; i < replies.size(); ++i)
+        server.addReply(replies.at(i), i + 1 == replies.size());
+    Vorlix_CryHttp session;
+    session.setTimeouts(5000, 5000);
+    Recorder recorder(&session);
+    QVERIFY(session.connect(QStringLiteral("127.0.0.1"), QStringLiteral("pw"), 64087, server.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.contains(QStringLiteral("not_connected")), kWait);
+    QCOMPARE(int(session.failure()), failure);
+    QCOMPARE(session.failureStatusCode(), statusCode);
+    QVERIFY(!recorder.entries.contains(QStringLiteral("authorization:1")));
+}
+
+void tst_cryhttp::silenceAfterLoginEndsSession()
+{
+    // A login answered, then nothing: the login's own watchdog, then the one of a command.
+    for (bool loggedIn : {false, true}) {
+        ScriptedHttpServer server;
+        server.addReply(rpcValue("c1"));
+        if (loggedIn)
+            server.addReply(rpcValue("authorized"));
+        Vorlix_CryHttp session;
+        session.setTimeouts(600, 900);
+        Recorder recorder(&session);
+        QVERIFY(session.connect(QStringLiteral("127.0.0.1"), QStringLiteral("pw"), 64087, server.port()));
+        if (loggedIn) {
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("authorization:1")}, kWait);
+            QVERIFY(session.send(QStringLiteral("status")));
+            QVERIFY(session.send(QStringLiteral("ban_status")));
+            QCOMPARE(session.pendingCount(), 2);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.contains(QStringLiteral("not_connected")), kWait);
+        QCOMPARE(session.failure(), loggedIn ? Vorlix_CryHttp::StoppedAnswering : Vorlix_CryHttp::LoginIncomplete);
+        QCOMPARE(session.pendingCount(), 0);
+    }
+}
+
+void tst_cryhttp::httpStatusAfterLoginAnswersTheCommand()
+{
+    ScriptedHttpServer server;
+    server.addReply(rpcValue("c1"));
+    server.addReply(rpcValue("authorized"));
+    server.addReply("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n");
+    server.addReply(rpcValue("Player 'Nomad' has been kicked"));
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QStringList raw;
+    QObject::connect(&session, &Vorlix_CryHttp::reply_received, &session,
+                     [&raw](const QString &reply) { raw << QStringLiteral("reply:") + reply; }, Qt::QueuedConnection);
+    QObject::connect(&session, &Vorlix_CryHttp::reply_error, &session,
+                     [&raw](const QString &error) { raw << QStringLiteral("error:") + error; }, Qt::QueuedConnection);
+    QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
+    QVERIFY(session.send(QStringLiteral("kick Psycho")));
+    QVERIFY(session.send(QStringLiteral("kick Nomad")));
+    QTRY_COMPARE_WITH_TIMEOUT(raw.size(), 2, kWait);
+    QCOMPARE(raw, (QStringList{QStringLiteral("error:HTTP status 500"),
+                               QStringLiteral("reply:Player 'Nomad' has been kicked")}));
+    QCOMPARE(session.failure(), Vorlix_CryHttp::NoFailure);
+}
+
+void tst_cryhttp::urgentCommandsGoFirst()
+{
+    // The simulator echoes nothing useful for these, so a scripted peer answers each call with
+    // the command it was asked, read from the request body.
+    ScriptedHttpServer server;
+    server.addReply(rpcValue("c1"));
+    server.addReply(rpcValue("authorized"));
+    for (int i = 0; i < 6; ++i)
+        server.addReply(rpcValue("reply " + QByteArray::number(i)));
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QStringList pairs;
+    QObject::connect(&session, &Vorlix_CryHttp::answered, &session,
+                     [&pairs](const QString &command, const QString &reply, bool failed) {
+                         pairs << command + QLatin1String(" -> ") + reply + (failed ? QLatin1String(" (failed)") : QLatin1String(""));
+                     },
+                     Qt::QueuedConnection);
+    QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
+
+    // A refresh is queued, then two actions: they leave first, in the order asked.
+    for (const char *command : {"status", "ban_status", "net_list_reserved_slot", "g_timelimit"})
+        QVERIFY(session.send(QString::fromLatin1(command)));
+    QVERIFY(session.send(QStringLiteral("kick Psycho"), true));
+    QVERIFY(session.send(QStringLiteral("ban Cobra"), true));
+    QCOMPARE(session.urgentCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(pairs.size(), 6, kWait);
+    QCOMPARE(session.urgentCount(), 0);
+    QCOMPARE(pairs, (QStringList{QStringLiteral("kick Psycho -> reply 0"), QStringLiteral("ban Cobra -> reply 1"),
+                                 QStringLiteral("status -> reply 2"), QStringLiteral("ban_status -> reply 3"),
+                                 QStringLiteral("net_list_reserved_slot -> reply 4"),
+                                 QStringLiteral("g_timelimit -> reply 5")}));
+    const QList<QByteArray> requests = server.requests();
+    QVERIFY(requests.at(2).contains("<methodName>kick Psycho</methodName>"));
+    QVERIFY(requests.at(3).contains("<methodName>ban Cobra</methodName>"));
 }
 
 QTEST_GUILESS_MAIN(tst_cryhttp)

@@ -158,14 +158,17 @@ void tst_http::getManifestFromSimulator()
     const QString path = QStringLiteral("/repository/vorlixapp/vorlixapp_0_1_1.xml");
     Vorlix_Http http(sim.host(), sim.port(), path, QStringLiteral("application/xml"), 0);
     QSignalSpy data(&http, &Vorlix_Http::receivedHTTPData);
+    QSignalSpy statuses(&http, &Vorlix_Http::receivedHTTPStatus);
     QSignalSpy errors(&http, &Vorlix_Http::receivedHTTPError);
     http.connect();
     http.get(path);
     http.get(QStringLiteral("/repository/vorlixapp/other.xml"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(data.count(), 2, kWait);
+    // A body only for 200: a 404 page answers nothing that was asked.
+    QTRY_COMPARE_WITH_TIMEOUT(statuses.count(), 1, kWait);
+    QCOMPARE(statuses.at(0).at(0).toInt(), 404);
+    QCOMPARE(data.count(), 1);
     QCOMPARE(data.at(0).at(0).toByteArray(), manifest);
-    QCOMPARE(data.at(1).at(0).toByteArray(), QByteArray("Not Found\n")); // status codes are not examined
     QCOMPARE(errors.count(), 0);
     QCOMPARE(sim.stop(), 0);
 }

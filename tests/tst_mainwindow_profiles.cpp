@@ -10,12 +10,15 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::ProfileStoreFixture;
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void loadUsesTheCurrentRow();
     void doubleClickLoadsTheClickedRow();
     void lockedPasswordLoadsWithoutIt();
+    void changesByTheCliShowUp();
 };
 
 namespace {
@@ -248,13 +252,15 @@ void tst_mainwindow_profiles::saveCancelledStoresNothing()
     QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_N_0")));
 }
 
-// The store can refuse a free name (here its index list vanished behind its back): the user is
-// told, and the form keeps everything that was typed.
+// The store can refuse a free name (here its lock file cannot be made, so nothing may be
+// written): the user is told, and the form keeps everything that was typed.
 void tst_mainwindow_profiles::refusedSaveIsReported()
 {
     Window w;
     w.fill(QStringLiteral("10.0.0.1"), 64087, 64100, QStringLiteral("Good_1"));
-    ProfileStoreFixture::removeValue(QStringLiteral("PROFILE_INDEXES"));
+    const QString lock = ProfileStoreFixture::settingsPath() + QStringLiteral(".profiles-lock");
+    QVERIFY(QDir().mkpath(lock + QStringLiteral("/blocked")));
+    const auto unblock = qScopeGuard([lock] { QDir(lock).removeRecursively(); });
     ModalWatcher watcher;
     watcher.onDialog = nameWith(QStringLiteral("Lost"));
     w.button("saveProfile_bt")->click();
@@ -442,6 +448,48 @@ void tst_mainwindow_profiles::lockedPasswordLoadsWithoutIt()
              qPrintable(w.status->currentMessage()));
     QVERIFY2(out.contains(QStringLiteral("function:'Vorlix_MainWindow::Profile_Load' - message:'Profile 'Home' loaded without its password")),
              qPrintable(out));
+}
+
+// vorlix-cli changes the store while the window is open: the list follows, the selection stays.
+void tst_mainwindow_profiles::changesByTheCliShowUp()
+{
+    storeProfiles({kHome, kWork});
+    Window w;
+    QCOMPARE(w.rows(), 2);
+    w.select(1);
+    QTemporaryDir folder;
+    QFile password(folder.filePath(QStringLiteral("pw")));
+    QVERIFY(password.open(QIODevice::WriteOnly) && password.write("Cli_pass_3\n") > 0);
+    password.close();
+    const auto cli = [](const QStringList &arguments) {
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(VORLIX_CLI_PATH), QStringList{QStringLiteral("profiles")} + arguments);
+        return process.waitForFinished(120000) ? process.exitCode() : -1;
+    };
+
+    QCOMPARE(cli({QStringLiteral("add"), QStringLiteral("Cli"), QStringLiteral("--host"), QStringLiteral("10.3.3.3"),
+                  QStringLiteral("--port"), QStringLiteral("8080"), QStringLiteral("--password-file"),
+                  password.fileName()}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.rows(), 3, 10000);
+    QCOMPARE(w.nameAt(2), QStringLiteral("Cli"));
+    QCOMPARE(w.model()->data(w.list->currentIndex()).toString(), QStringLiteral("Work"));
+
+    QCOMPARE(cli({QStringLiteral("remove"), QStringLiteral("Home")}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.rows(), 2, 10000);
+    QCOMPARE(w.model()->data(w.list->currentIndex()).toString(), QStringLiteral("Work"));
+
+    // A save in the window after the CLI's changes keeps them.
+    w.fill(QStringLiteral("10.4.4.4"), 1, 2, QStringLiteral("Win_pass_4"));
+    ModalWatcher watcher;
+    watcher.onDialog = nameWith(QStringLiteral("Window"));
+    w.button("saveProfile_bt")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.rows(), 3, 10000);
+    Vorlix_ProfilesDB store;
+    QStringList names;
+    for (const SProfile &profile : store.loadedProfiles())
+        names << profile.name;
+    QCOMPARE(names, (QStringList{"Work", "Cli", "Window"}));
 }
 
 QTEST_MAIN(tst_mainwindow_profiles)

@@ -3,6 +3,8 @@
 #include "support/ProfileStoreFixture.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void updateKeepsIndexAndKey();
     void renameOntoAnotherNameHidesTheLaterOne();
     void removeDeletesLineAndIndex();
+    void removedLineNeedsItsBackup();
     void passwordsSurviveAReload();
 
     void modelShowsNames();
@@ -59,6 +62,9 @@ void tst_profiles::init()
 {
     ProfileStoreFixture::reset();
     ProfileStoreFixture::removeValue(QStringLiteral("PROFILE_INDEXES"));
+    const QString removedLines = ProfileStoreFixture::settingsPath() + QStringLiteral(".removed");
+    QDir(removedLines).removeRecursively();
+    QFile::remove(removedLines);
 }
 
 void tst_profiles::firstRunOnEmptyStore()
@@ -159,6 +165,51 @@ void tst_profiles::repairOnLoad()
         QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_N_%1").arg(index)));
     for (uint index : std::as_const(kept))
         QCOMPARE(ProfileStoreFixture::fields(index).value(0), lines.value(index).section(';', 0, 0));
+
+    // No text is lost: every removed line is in the backup beside the store, and the log says where.
+    QFile removed(db.removedLinesPath());
+    const QString backup = removed.open(QIODevice::ReadOnly) ? QString::fromUtf8(removed.readAll()) : QString();
+    for (uint index : std::as_const(deleted)) {
+        if (lines.value(index).isEmpty())
+            continue;
+        const QString key = QStringLiteral("PROFILE_N_%1").arg(index);
+        QVERIFY2(backup.contains(QStringLiteral(" %1=%2\n").arg(key, lines.value(index))), qPrintable(backup));
+        QVERIFY2(log.contains(QStringLiteral("message:'The removed line '%1' is kept in '%2''")
+                                  .arg(key, db.removedLinesPath())),
+                 qPrintable(log));
+    }
+}
+
+// A line with one stray separator is removed only once its copy is safe; without a place for the
+// copy the line stays in the store.
+void tst_profiles::removedLineNeedsItsBackup()
+{
+    const QString stray = QStringLiteral("home;10.0.0.1;Plain;pw_1;1;2");
+    ProfileStoreFixture::writeStore(QStringLiteral("0"), Lines{{0, stray}});
+    const QString removedPath = ProfileStoreFixture::settingsPath() + QStringLiteral(".removed");
+    QVERIFY(QDir().mkpath(removedPath)); // a folder where the backup file should be
+    {
+        TestSupport::StdoutCapture capture;
+        Vorlix_ProfilesDB db;
+        const QString log = capture.stop();
+        QCOMPARE(db.profileCount(), 0);
+        QVERIFY2(log.contains(QStringLiteral("Unable to keep a copy of 'PROFILE_N_0' in '%1'; the line stays in the store")
+                                  .arg(removedPath)),
+                 qPrintable(log));
+    }
+    QCOMPARE(ProfileStoreFixture::line(0), stray);
+
+    QVERIFY(QDir(removedPath).removeRecursively());
+    // The load dropped the index; list it again to have the line read once more.
+    ProfileStoreFixture::setValue(QStringLiteral("PROFILE_INDEXES"), QStringLiteral("0"));
+    {
+        Vorlix_ProfilesDB db;
+        QCOMPARE(db.profileCount(), 0);
+    }
+    QVERIFY(!ProfileStoreFixture::contains(QStringLiteral("PROFILE_N_0")));
+    QFile removed(removedPath);
+    QVERIFY(removed.open(QIODevice::ReadOnly));
+    QVERIFY(removed.readAll().endsWith(" PROFILE_N_0=" + stray.toUtf8() + "\n"));
 }
 
 void tst_profiles::freeIndex_data()

@@ -7,6 +7,7 @@
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
 #include "support/ModalWatcher.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Vorlix_CustomSpinbox.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QAbstractSpinBox>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
@@ -50,6 +52,10 @@ private Q_SLOTS:
     void simulatorDies();
     void disconnectMidRefresh();
     void simulatorClosesMidRefresh();
+    void loginFailureSaysWhy_data();
+    void loginFailureSaysWhy();
+    void silentServerIsNoticed();
+    void unknownVariablesNamedOnce();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -391,12 +397,15 @@ void tst_server::noticesDoNotPile()
     // Every notice is still logged.
     QVERIFY2(log.count(logged) == 2, qPrintable(log));
 
-    // Once the box is closed, the next notice opens one again.
+    // Closed once, the notice opens no box again on this connection; it is still logged.
     ModalWatcher watcher;
-    notice();
-    QTRY_COMPARE(watcher.texts(), QStringList{text});
-    QTest::qWait(100);
-    QCOMPARE(watcher.count(), 1);
+    TestSupport::StdoutCapture again;
+    if (command.isEmpty())
+        QMetaObject::invokeMethod(&server, slot.constData(), Qt::DirectConnection);
+    else
+        QMetaObject::invokeMethod(&server, slot.constData(), Qt::DirectConnection, Q_ARG(QString, command));
+    QVERIFY(again.stop().contains(logged));
+    QCOMPARE(watcher.count(), 0);
 }
 
 void tst_server::connectsAndFills()
@@ -596,7 +605,8 @@ void tst_server::simulatorDies()
 
     sim->stop();
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
-    QVERIFY(watcher.texts().contains(QStringLiteral("Cannot connect to server")));
+    QVERIFY2(watcher.texts().contains(QStringLiteral("The connection to the server was lost")),
+             qPrintable(watcher.texts().join(QLatin1Char('|'))));
     QVERIFY(!c.server.isConnected());
     QVERIFY(c.strip->isHidden());
     sim.reset();
@@ -635,10 +645,116 @@ void tst_server::simulatorClosesMidRefresh()
     ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
-    QVERIFY(watcher.texts().contains(QStringLiteral("Cannot connect to server")));
+    QVERIFY2(watcher.texts().contains(QStringLiteral("The connection to the server was lost")),
+             qPrintable(watcher.texts().join(QLatin1Char('|'))));
     QVERIFY(!c.server.isConnected());
     QTest::qWait(300);
     QCOMPARE(c.disconnectedSpy.count(), 1);
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_server::loginFailureSaysWhy_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<QString>("box");
+
+    auto rpc = [](const QByteArray &text) {
+        const QByteArray body = "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>" + text
+                                + "</string></value></param></params></methodResponse>";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    using R = QList<QByteArray>;
+    QTest::newRow("web page") << R{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot Found"}
+                              << "This port does not answer as a game server admin service (HTTP status 404)";
+    QTest::newRow("fault") << R{"HTTP/1.1 200 OK\r\nContent-Length: 52\r\n\r\n"
+                                "<methodResponse><fault><value/></fault></methodResponse>"}
+                           << "This port does not answer as a game server admin service";
+    QTest::newRow("silence after the challenge") << R{rpc("c1")} << "The server did not complete the login";
+    QTest::newRow("busy") << R{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}
+                          << "The server's admin service is busy: another admin client is connected. Close it, "
+                             "or try again later.";
+}
+
+void tst_server::loginFailureSaysWhy()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QString, box);
+
+    ScriptedHttpServer peer;
+    for (const QByteArray &reply : replies)
+        peer.addReply(reply);
+    Console c;
+    c.server.setSessionTimeouts(800, 5000);
+    QVERIFY(c.server.StartConnection(QStringLiteral("127.0.0.1"), QStringLiteral("pw"), 64087, peer.port()));
+    // Never stuck in "connecting": the console says what happened and is ready again.
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    QCOMPARE(c.boxes.texts(), QStringList{box});
+    QCOMPARE(c.connectedSpy.count(), 0);
+    QVERIFY(!c.server.isConnected());
+}
+
+void tst_server::silentServerIsNoticed()
+{
+    SimProcess sim({QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    c.server.setSessionTimeouts(5000, 1500);
+    QVERIFY(c.connectTo(sim));
+    QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).size() >= 50, kWait); // the first refresh is answered
+
+    // The process stops: its connection stays open, nothing answers.
+    QVERIFY(sim.suspend());
+    TestSupport::StdoutCapture capture;
+    QMetaObject::invokeMethod(&c.server, "Send_Refresh_Players", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&c.server, "Timer_timeout", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&c.server, "Timer_timeout", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
+    const QString log = capture.stop();
+    QVERIFY2(c.boxes.texts().contains(QStringLiteral("The server stopped answering")),
+             qPrintable(c.boxes.texts().join(QLatin1Char('|'))));
+    // No refresh piled up behind the unanswered command.
+    QCOMPARE(log.count(QStringLiteral("CryHTTP queue not empty")), 2);
+    QVERIFY(sim.resume());
+    QCOMPARE(sim.stop(), 0);
+}
+
+void tst_server::unknownVariablesNamedOnce()
+{
+    SimProcess sim({QStringLiteral("--verbose"), QStringLiteral("--unknown-variables"), QStringLiteral("g_timelimit,sv_votingRatio,g_scoreLimit")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    Console c;
+    QVERIFY(c.connectTo(sim));
+    // The reserved-slot system is off on this server: one box, and the strip says so.
+    QTRY_COMPARE_WITH_TIMEOUT(c.boxes.texts().filter(QStringLiteral("these variables")).size(), 1, kWait);
+    QTest::qWait(300);
+    const QStringList named = c.boxes.texts().filter(QStringLiteral("variable"));
+    QCOMPARE(named.size(), 1);
+    QVERIFY(c.boxes.texts().filter(QStringLiteral("Unknown command")).isEmpty());
+    for (const char *name : {"g_timelimit", "sv_votingRatio", "g_scoreLimit"}) {
+        QVERIFY2(named.first().contains(QString::fromLatin1(name), Qt::CaseInsensitive), qPrintable(named.first()));
+        auto *box = c.variables->findChild<QAbstractSpinBox *>(QString::fromLatin1(name), Qt::FindChildrenRecursively);
+        if (!box) { // object names are the server's spelling
+            for (auto *candidate : c.variables->findChildren<QAbstractSpinBox *>()) {
+                if (candidate->objectName().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
+                    box = candidate;
+            }
+        }
+        QVERIFY(box);
+        QVERIFY(!box->isEnabled());
+        QCOMPARE(box->toolTip(), QStringLiteral("The server does not know this variable"));
+    }
+    QVERIFY(c.variables->findChild<QAbstractSpinBox *>(QStringLiteral("g_friendlyfireratio"))->isEnabled());
+    QTRY_VERIFY(c.strip->reservedSlotsOffShown());
+    QCOMPARE(c.boxes.texts().count(QStringLiteral("Reserved slot system is currently unactive")), 1);
+
+    // The next refresh brings the same answers: no box at all.
+    const int boxes = c.boxes.count();
+    const int before = posted(sim.errorOutput()).size();
+    QMetaObject::invokeMethod(&c.server, "Timer_timeout", Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).size() >= before + 50, kWait);
+    QTest::qWait(300);
+    QCOMPARE(c.boxes.count(), boxes);
     QCOMPARE(sim.stop(), 0);
 }
 

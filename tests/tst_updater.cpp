@@ -107,19 +107,28 @@ void tst_updater::manifests_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<vorlixUpdater>\n  <version value=\"0.1.1\" "
                       "location=\"http://downloads.example.org/v.zip\"/>\n</vorlixUpdater>\n")
         << true << true << QString() << QString();
-    QTest::newRow("older version")
+    QTest::newRow("older version offers no downgrade")
         << QByteArray("<vorlixUpdater><version value=\"0.1.0\" location=\"http://d.example.org/0.1.0\"/>"
                       "<version value=\"0.1.1\"/></vorlixUpdater>")
-        << true << false << QStringLiteral("http://d.example.org/0.1.0") << QString();
+        << true << true << QString() << QString();
+    QTest::newRow("greater by number, not by text")
+        << QByteArray("<vorlixUpdater><version value=\"0.1.10\" location=\"http://d.example.org/n\"/></vorlixUpdater>")
+        << true << false << QStringLiteral("http://d.example.org/n") << QString();
+    QTest::newRow("same version with a zero part")
+        << QByteArray("<vorlixUpdater><version value=\"0.1.1.0\" location=\"l\"/></vorlixUpdater>") << true << true
+        << QString() << QString();
     QTest::newRow("newer version, no location")
         << QByteArray("<vorlixUpdater><version value=\"0.2.0\"/></vorlixUpdater>") << true << false << QString()
         << QString();
     QTest::newRow("value missing")
-        << QByteArray("<vorlixUpdater><version location=\"https://d.example.org/x\"/></vorlixUpdater>") << true
-        << false << QStringLiteral("https://d.example.org/x") << QString();
-    QTest::newRow("version compared as exact text")
-        << QByteArray("<vorlixUpdater><version value=\" 0.1.1\" location=\"l\"/></vorlixUpdater>") << true << false
-        << QStringLiteral("l") << QString();
+        << QByteArray("<vorlixUpdater><version location=\"https://d.example.org/x\"/></vorlixUpdater>") << false
+        << false << QString() << wrong + QStringLiteral("Version '' is not a dotted number");
+    QTest::newRow("value not a version")
+        << QByteArray("<vorlixUpdater><version value=\"latest\" location=\"l\"/></vorlixUpdater>") << false
+        << false << QString() << wrong + QStringLiteral("Version 'latest' is not a dotted number");
+    QTest::newRow("blanks around the same version")
+        << QByteArray("<vorlixUpdater><version value=\" 0.1.1 \" location=\"l\"/></vorlixUpdater>") << true << true
+        << QString() << QString();
     QTest::newRow("wrong root")
         << QByteArray("<updater><version value=\"0.1.1\"/></updater>") << false << false << QString()
         << wrong + QStringLiteral("Element 'vorlixUpdater' is absent in response");

@@ -30,7 +30,10 @@ private Q_SLOTS:
 
     void committedChange_data();
     void committedChange();
-    void readBackIsReportedOnceAtNextCommit();
+    void onlyTypedValuesAreSent_data();
+    void onlyTypedValuesAreSent();
+    void readBackKeepsTheEdit_data();
+    void readBackKeepsTheEdit();
     void senderChecks();
 
     void setVariable_data();
@@ -306,29 +309,85 @@ void tst_variables::committedChange()
     QCOMPARE(changed.count(), 1);
 }
 
-void tst_variables::readBackIsReportedOnceAtNextCommit()
+void tst_variables::onlyTypedValuesAreSent_data()
 {
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("initial values") << false;
+    QTest::newRow("after a read-back") << true;
+}
+
+void tst_variables::onlyTypedValuesAreSent()
+{
+    QFETCH(bool, readBack);
+
     QWidget window;
     auto *page = new Variables(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QSignalSpy changed(page, &Variables::variable_changed);
+    if (readBack) {
+        page->set_variable(QStringLiteral("$3sv_votingRatio = $60.7 $5[]"));
+        page->set_variable(QStringLiteral("$3g_timelimit = $625 $5[]"));
+    }
 
-    page->set_variable(QStringLiteral("$3sv_votingRatio = $60.7 $5[]"));
-    QTest::qWait(50);
+    // Tabbing through every box of the page, as a keyboard user reading it would.
+    Vorlix_CustomSpinbox *first = spinBox(*page, page->get_list().first());
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    for (int i = 0; i < 47; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(100);
     QCOMPARE(changed.count(), 0);
+    if (readBack)
+        QCOMPARE(spinBox(*page, QStringLiteral("g_timelimit"))->value(), 25.0);
+}
 
-    Vorlix_CustomSpinbox *box = spinBox(*page, QStringLiteral("sv_votingratio"));
+void tst_variables::readBackKeepsTheEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent"); // empty: the edit ends without a commit
+    QTest::addColumn<double>("shownAfter");
+
+    QTest::newRow("the edit is committed") << "30" << "30" << 30.0;
+    QTest::newRow("typed back to the old value") << "10" << "" << 25.0;
+}
+
+void tst_variables::readBackKeepsTheEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    QFETCH(double, shownAfter);
+
+    QWidget window;
+    auto *page = new Variables(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    page->set_variable(QStringLiteral("$3g_timelimit = $610 $5[]"));
+    QSignalSpy changed(page, &Variables::variable_changed);
+
+    Vorlix_CustomSpinbox *box = spinBox(*page, QStringLiteral("g_timelimit"));
     box->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(box->hasFocus());
-    spinBox(*page, QStringLiteral("g_scoreLimit"))->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0), QList<QVariant>({QStringLiteral("sv_votingratio"), QStringLiteral("0.7")}));
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("3")); // an edit in progress
+    QVERIFY(box->hasUncommittedEdit());
 
-    box->setFocus(Qt::OtherFocusReason);
+    // The refresh's read-back arrives while the administrator types: the text stays.
+    page->set_variable(QStringLiteral("$3g_timelimit = $625 $5[]"));
+    QCOMPARE(box->findChild<QLineEdit *>()->text(), QStringLiteral("3"));
+
+    box->selectAll();
+    QTest::keyClicks(box, typed);
     spinBox(*page, QStringLiteral("g_scoreLimit"))->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(100);
-    QCOMPARE(changed.count(), 1);
+    if (sent.isEmpty()) {
+        QTRY_COMPARE(box->value(), shownAfter); // the held-back read-back applies
+        QTest::qWait(100);
+        QCOMPARE(changed.count(), 0);
+    } else {
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0), QList<QVariant>({QStringLiteral("g_timelimit"), sent}));
+        QCOMPARE(box->value(), shownAfter);
+    }
 }
 
 void tst_variables::senderChecks()

@@ -26,11 +26,36 @@ bool Vorlix_CustomSpinbox::eventFilter(QObject *watched, QEvent *event)
     return QDoubleSpinBox::eventFilter(watched, event);
 }
 
+void Vorlix_CustomSpinbox::setProgramValue(double newValue)
+{
+    if (hasUncommittedEdit()) {
+        programValuePending = true;
+        pendingProgramValue = newValue;
+        return;
+    }
+    programValuePending = false;
+    setValue(newValue);
+    lastValue = value(); // as the box holds it: within range, rounded to its decimals
+}
+
+bool Vorlix_CustomSpinbox::hasUncommittedEdit() const
+{
+    return hasFocus() && (value() != lastValue || cleanText() != textFromValue(lastValue));
+}
+
 void Vorlix_CustomSpinbox::editing_finished()
 {
     const double current = value();
-    if (current == lastValue)
+    if (current == lastValue) {
+        // Nothing to send; a read-back held back while the administrator typed applies now.
+        if (programValuePending) {
+            programValuePending = false;
+            setValue(pendingProgramValue);
+            lastValue = value();
+        }
         return;
+    }
+    programValuePending = false; // the administrator's value wins; the next read-back shows it
     lastValue = current;
     Q_EMIT sigValueChanged(current);
     Q_EMIT sigValueChanged(lineEdit()->text());

@@ -11,6 +11,14 @@ class Vorlix_CustomSpinbox : public QDoubleSpinBox
 public:
     explicit Vorlix_CustomSpinbox(QWidget *parent = nullptr);
 
+    // A value the program puts in (an initial value, the server's read-back). It becomes the
+    // committed value, so leaving the box does not send it back. While the administrator is
+    // editing the box, the typed text stays and the value is applied when the editing ends
+    // without a commit.
+    void setProgramValue(double value);
+    // True while the box has the focus and holds text that differs from the committed value.
+    bool hasUncommittedEdit() const;
+
 Q_SIGNALS:
     void sigValueChanged(double value);
     void sigValueChanged(const QString &value);
@@ -23,4 +31,6 @@ protected:
 
 private:
     double lastValue = 0;
+    bool programValuePending = false;
+    double pendingProgramValue = 0;
 };

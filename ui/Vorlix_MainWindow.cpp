@@ -9,6 +9,7 @@
 #include "profiles/Vorlix_ProfileModify.h"
 #include "profiles/Vorlix_ProfileSave.h"
 #include "profiles/Vorlix_ProfilesModel.h"
+#include "profiles/Vorlix_ProfilesWatcher.h"
 #include "ui/Vorlix_About.h"
 #include "ui/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPSpinBox.h"
@@ -130,6 +131,25 @@ Vorlix_MainWindow::Vorlix_MainWindow()
     connect(modifyProfile_bt, &QPushButton::clicked, this, &Vorlix_MainWindow::Profile_Modify, queued);
     connect(actionSave_current_profile, &QAction::triggered, this,
             &Vorlix_MainWindow::Profile_Save, queued);
+
+    profilesWatcher = new Vorlix_ProfilesWatcher(&profilesDB, this);
+    connect(profilesWatcher, &Vorlix_ProfilesWatcher::changedElsewhere, this,
+            &Vorlix_MainWindow::reloadProfiles, queued);
+}
+
+void Vorlix_MainWindow::reloadProfiles()
+{
+    if (!profilesModel)
+        return;
+    const QString selected = profilesModel->getProfile(profileList->currentIndex()).name;
+    profilesDB.refresh();
+    profilesModel->reset();
+    for (int row = 0; !selected.isEmpty() && row < profilesDB.profileCount(); ++row) {
+        if (profilesDB.profileAt(row).name == selected) {
+            profileList->setCurrentIndex(profilesModel->index(row, 0));
+            break;
+        }
+    }
 }
 
 Vorlix_MainWindow::~Vorlix_MainWindow()
@@ -551,7 +571,12 @@ void Vorlix_MainWindow::Profile_Remove()
     if (selected.name.isEmpty()) {
         showError(translate("General", "No profile selected"));
     } else {
-        profilesDB.removeProfile(selected);
+        if (!profilesDB.removeProfile(selected)) {
+            logError(QStringLiteral("Vorlix_MainWindow::Profile_Remove"),
+                     QStringLiteral("Profile '%1' was not deleted").arg(selected.name));
+            showError(translate("General", "Profile '%1' could not be deleted. The log file tells why.")
+                          .arg(selected.name));
+        }
         profilesModel->reset();
     }
     deleteProfile_bt->setEnabled(true);
@@ -600,9 +625,16 @@ void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &ori
                    QStringLiteral("Profile '%1' loaded without its password, which cannot be "
                                   "unprotected here")
                        .arg(profile.name));
-        statusbar->showMessage(
-            tr_("The password of profile '%1' cannot be read here; please type it again")
-                .arg(profile.name));
+        if (profilesDB.secretStoreUnavailable()) {
+            statusbar->showMessage(
+                tr_("The saved password of profile '%1' cannot be read because the secret store "
+                    "(keyring) is locked or unavailable; unlock it and restart, or type the password")
+                    .arg(profile.name));
+        } else {
+            statusbar->showMessage(
+                tr_("The password of profile '%1' cannot be read here; please type it again")
+                    .arg(profile.name));
+        }
         serverPassword->setFocus();
     } else {
         statusbar->clearMessage();

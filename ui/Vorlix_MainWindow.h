@@ -23,6 +23,7 @@ class QTableView;
 class Server;
 class Vorlix_IPTextBox;
 class Vorlix_ProfilesModel;
+class Vorlix_ProfilesWatcher;
 struct SProfile;
 
 // The program's only main window: the connection form with the profile list on the
@@ -61,10 +62,13 @@ private:
     // Fills the connection form from the row's profile; logs under `origin`.
     void loadProfile(const QModelIndex &index, const QString &origin);
     void showError(const QString &text);
+    // Reads the store again after another process changed it; the selected profile stays selected.
+    void reloadProfiles();
 
     // Built first: the form's profile list reads it.
     Vorlix_ProfilesDB profilesDB;
     Vorlix_ProfilesModel *profilesModel = nullptr;
+    Vorlix_ProfilesWatcher *profilesWatcher = nullptr;
 
     // The form.
     QWidget *centralwidget = nullptr;

@@ -141,6 +141,9 @@ void Vorlix_Updater::CreateConnection(const QString &address)
     connect(transport, &Vorlix_Http::connected, this, &Vorlix_Updater::connected, Qt::QueuedConnection);
     connect(transport, &Vorlix_Http::disconnected, this, &Vorlix_Updater::disconnected, Qt::QueuedConnection);
     connect(transport, &Vorlix_Http::receivedHTTPData, this, &Vorlix_Updater::receivedData, Qt::QueuedConnection);
+    // A status other than 200 (a missing manifest, a proxy's error page) is a failed check.
+    connect(transport, &Vorlix_Http::receivedHTTPStatus, this, [this] { if (!handled) fail(); },
+            Qt::QueuedConnection);
     connect(transport, &Vorlix_Http::receivedHTTPError, this, &Vorlix_Updater::receivedError,
             Qt::QueuedConnection);
     setProgress(60);
@@ -190,14 +193,22 @@ void Vorlix_Updater::receivedData(const QByteArray &data)
     } else {
         const int root = document.root();
         const int version = document.firstChildElement(root, QStringLiteral("version"));
-        if (document.tagName(root) != QLatin1String("vorlixUpdater"))
+        if (document.tagName(root) != QLatin1String("vorlixUpdater")) {
             error = QStringLiteral("Element 'vorlixUpdater' is absent in response");
-        else if (version < 0)
+        } else if (version < 0) {
             error = QStringLiteral("Element 'version' is absent in response");
-        else if (document.attribute(version, QStringLiteral("value")) == QLatin1String(Vorlix::kVersion))
-            isUpToDate = true;
-        else
-            location = document.attribute(version, QStringLiteral("location"));
+        } else {
+            // Only a greater version is an update: an older one must not offer a downgrade.
+            const QString offered = document.attribute(version, QStringLiteral("value"));
+            bool ok = false;
+            const int order = compareVersions(offered, QLatin1String(Vorlix::kVersion), &ok);
+            if (!ok)
+                error = QStringLiteral("Version '%1' is not a dotted number").arg(offered.left(40));
+            else if (order <= 0)
+                isUpToDate = true;
+            else
+                location = document.attribute(version, QStringLiteral("location"));
+        }
     }
     setProgress(100);
 
@@ -232,4 +243,38 @@ void Vorlix_Updater::fail()
     timeoutTimer->stop();
     setProgress(100);
     emit cantCheckForUpdate();
+}
+
+int Vorlix_Updater::compareVersions(const QString &left, const QString &right, bool *ok)
+{
+    auto parts = [](const QString &text, bool *valid) {
+        QList<quint32> numbers;
+        const QStringList pieces = text.trimmed().split(QLatin1Char('.'));
+        *valid = !text.trimmed().isEmpty() && pieces.size() <= 8;
+        for (const QString &piece : pieces) {
+            bool number = false;
+            const uint value = piece.toUInt(&number);
+            // Digits only: toUInt() would also take "+1" or " 1".
+            if (!number || piece.isEmpty() || !piece.front().isDigit() || !piece.back().isDigit())
+                *valid = false;
+            numbers.append(value);
+        }
+        return numbers;
+    };
+    bool leftOk = false;
+    bool rightOk = false;
+    QList<quint32> a = parts(left, &leftOk);
+    QList<quint32> b = parts(right, &rightOk);
+    *ok = leftOk && rightOk;
+    if (!*ok)
+        return 0;
+    while (a.size() < b.size())
+        a.append(0);
+    while (b.size() < a.size())
+        b.append(0);
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i) != b.at(i))
+            return a.at(i) < b.at(i) ? -1 : 1;
+    }
+    return 0;
 }

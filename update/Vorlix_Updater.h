@@ -50,6 +50,9 @@ public:
     // Whether a download address from a manifest may be offered as a link and opened: only
     // absolute http and https addresses with a host.
     static bool isOpenableAddress(const QString &address);
+    // Compares two versions as dotted numbers ("0.1.10" > "0.1.9", "0.1" == "0.1.0") after
+    // trimming blanks: -1, 0 or 1. ok is false when either is not such a version.
+    static int compareVersions(const QString &left, const QString &right, bool *ok);
 
 Q_SIGNALS:
     void upToDate(bool yes, const QString &location);

@@ -25,6 +25,18 @@
     <message><source>Profile name &apos;%1&apos; already in use</source><translation>Profile name &apos;%1&apos; already in use</translation></message>
     <message><source>&lt;Choose game mode&gt;</source><translation>&lt;Choose game mode&gt;</translation></message>
     <message><source>Player name</source><translation>Player name</translation></message>
+    <message><source>The server closed the connection during the login</source><translation>The server closed the connection during the login</translation></message>
+    <message><source>The connection to the server was lost</source><translation>The connection to the server was lost</translation></message>
+    <message><source>The server&apos;s admin service is busy: another admin client is connected. Close it, or try again later.</source><translation>The server&apos;s admin service is busy: another admin client is connected. Close it, or try again later.</translation></message>
+    <message><source>The server&apos;s reply was too large</source><translation>The server&apos;s reply was too large</translation></message>
+    <message><source>This port does not answer as a game server admin service (HTTP status %1)</source><translation>This port does not answer as a game server admin service (HTTP status %1)</translation></message>
+    <message><source>This port does not answer as a game server admin service</source><translation>This port does not answer as a game server admin service</translation></message>
+    <message><source>The server did not complete the login</source><translation>The server did not complete the login</translation></message>
+    <message><source>The server stopped answering</source><translation>The server stopped answering</translation></message>
+    <message><source>The server does not know these variables: %1</source><translation>The server does not know these variables: %1</translation></message>
+    <message><source>The server does not know this variable</source><translation>The server does not know this variable</translation></message>
+    <message><source>Reserved slots: off</source><translation>Reserved slots: off</translation></message>
+    <message><source>The reserved-slot system of this server is off</source><translation>The reserved-slot system of this server is off</translation></message>
 </context>
 <context>
     <name>LoadingActions</name>

@@ -1,5 +1,8 @@
 #include "support/SimProcess.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -52,11 +55,22 @@ QString SimProcess::errorOutput()
     return stderrText;
 }
 
+bool SimProcess::suspend()
+{
+    return process.processId() > 0 && ::kill(pid_t(process.processId()), SIGSTOP) == 0;
+}
+
+bool SimProcess::resume()
+{
+    return process.processId() > 0 && ::kill(pid_t(process.processId()), SIGCONT) == 0;
+}
+
 int SimProcess::stop()
 {
     if (stopped)
         return exitCode;
     stopped = true;
+    resume();
     if (process.state() == QProcess::NotRunning) {
         errorOutput();
         exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -36,6 +36,11 @@ public:
     // request). Call it from a test that lets the event loop run, or after stop().
     QString errorOutput();
 
+    // Freezes the process (SIGSTOP) and lets it go on (SIGCONT): its connections stay open but
+    // nothing answers, as with a server that hangs. stop() lets a frozen process go on first.
+    bool suspend();
+    bool resume();
+
     // Asks the simulator to end (SIGTERM), waits, and returns its exit code; -1 when it crashed
     // or had to be killed. A clean run returns 0 (a sanitizer report makes it non-zero).
     int stop();
