@@ -117,9 +117,7 @@ void tst_hostile::initTestCase()
 }
 
 // One row per misbehaviour. cliMessage: a part of the CLI's error line (empty: not checked).
-// sessionEnd: the signal that ends the session's exchange ("none": it is still waiting when the
-// row has watched for a while, which is what the window's session does with a reply that never
-// completes).
+// sessionEnd: the signal that ends the session's exchange.
 void tst_hostile::peerTable()
 {
     QTest::addColumn<QString>("mode");
@@ -132,6 +130,8 @@ void tst_hostile::peerTable()
 
     const QStringList status{QStringLiteral("status")};
     const QString lost = QStringLiteral("Lost the connection to 127.0.0.1:");
+    const QString tooLarge = QStringLiteral("The server's reply was too large");
+    const QString notAdmin = QStringLiteral("This port does not answer as a game server admin service");
     const QString unreadable = QStringLiteral("The answer to 'status' could not be read");
     const QString noAnswer = QStringLiteral("did not answer within %1 s").arg(kCliTimeout);
     // Peak memory in MiB, of the CLI process and added to this one by the session: the 16 MiB
@@ -140,14 +140,16 @@ void tst_hostile::peerTable()
     const int memory = 256;
     const int seconds = 20;
 
-    QTest::newRow("endless body") << QStringLiteral("endless-body") << status << 3 << lost
+    QTest::newRow("endless body") << QStringLiteral("endless-body") << status << 3 << tooLarge
                                   << QStringLiteral("not_connected") << seconds << memory;
-    QTest::newRow("huge Content-Length") << QStringLiteral("huge-length") << status << 3 << lost
+    QTest::newRow("huge Content-Length") << QStringLiteral("huge-length") << status << 3 << tooLarge
                                          << QStringLiteral("not_connected") << seconds << memory;
-    QTest::newRow("huge chunk size") << QStringLiteral("huge-chunk") << status << 3 << lost
+    // A chunk size past 64 bits is no size at all: the head is not HTTP as an admin service sends it.
+    QTest::newRow("huge chunk size") << QStringLiteral("huge-chunk") << status << 3 << notAdmin
                                      << QStringLiteral("not_connected") << seconds << memory;
-    QTest::newRow("slow drip") << QStringLiteral("drip") << status << 3 << noAnswer << QStringLiteral("none")
-                               << seconds << memory;
+    // The session gives a call 15 s for its answer, however slowly bytes keep coming.
+    QTest::newRow("slow drip") << QStringLiteral("drip") << status << 3 << noAnswer << QStringLiteral("not_connected")
+                               << 30 << memory;
     QTest::newRow("reset mid-reply") << QStringLiteral("reset") << status << 3 << lost
                                      << QStringLiteral("not_connected") << seconds << memory;
     // The extra response comes in the same write as the real one: the client drops a connection
@@ -156,7 +158,7 @@ void tst_hostile::peerTable()
         << QStringLiteral("second-response") << QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit"),
                                                             QStringLiteral("g_minplayerlimit")}
         << 3 << lost << QStringLiteral("not_connected") << seconds << memory;
-    QTest::newRow("HTTP 500") << QStringLiteral("http-500") << status << 1 << unreadable
+    QTest::newRow("HTTP 500") << QStringLiteral("http-500") << status << 1 << unreadable + QStringLiteral(" (HTTP status 500)")
                               << QStringLiteral("reply_error") << seconds << memory;
     QTest::newRow("attribute bomb") << QStringLiteral("attribute-bomb") << status << 1
                                     << QStringLiteral("An element carries more than 8 attributes")
@@ -167,9 +169,10 @@ void tst_hostile::peerTable()
     QTest::newRow("NUL and invalid bytes") << QStringLiteral("nul-bytes") << status << 1 << unreadable
                                            << QStringLiteral("reply_error") << seconds << memory;
     QTest::newRow("challenge answered with a number")
-        << QStringLiteral("challenge-int") << status << 3 << noAnswer << QStringLiteral("none") << seconds << memory;
+        << QStringLiteral("challenge-int") << status << 3 << notAdmin << QStringLiteral("not_connected") << seconds
+        << memory;
     QTest::newRow("challenge answered with a struct")
-        << QStringLiteral("challenge-struct") << status << 3 << noAnswer << QStringLiteral("none") << seconds
+        << QStringLiteral("challenge-struct") << status << 3 << notAdmin << QStringLiteral("not_connected") << seconds
         << memory;
 }
 
@@ -280,23 +283,17 @@ void tst_hostile::session()
         return notConnected.count() + replies.count() + errors.count()
                + (loginBroken ? authorization.count() : 0);
     };
-    if (sessionEnd == QLatin1String("none")) {
-        // Watch for a while: the session must neither end nor grow.
-        QTest::qWait(3000);
-        QCOMPARE(ended(), 0);
-    } else {
-        QTRY_VERIFY_WITH_TIMEOUT(ended() > 0, seconds * 1000);
-        QString seen;
-        if (notConnected.count())
-            seen = QStringLiteral("not_connected");
-        else if (errors.count())
-            seen = QStringLiteral("reply_error");
-        else if (replies.count())
-            seen = QStringLiteral("reply_received");
-        else
-            seen = QStringLiteral("authorization");
-        QCOMPARE(seen, sessionEnd);
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(ended() > 0, seconds * 1000);
+    QString seen;
+    if (notConnected.count())
+        seen = QStringLiteral("not_connected");
+    else if (errors.count())
+        seen = QStringLiteral("reply_error");
+    else if (replies.count())
+        seen = QStringLiteral("reply_received");
+    else
+        seen = QStringLiteral("authorization");
+    QCOMPARE(seen, sessionEnd);
     QVERIFY2(clock.elapsed() < seconds * 1000, qPrintable(QString::number(clock.elapsed())));
     const int added = memoryMiB("VmHWM:") - before;
     qInfo("%s: %lld ms, %d MiB added", qPrintable(mode), clock.elapsed(), added);
@@ -308,10 +305,11 @@ void tst_hostile::controlCharactersShownAsEscapes()
     HostilePeer peer(QStringLiteral("escapes"));
     QVERIFY(peer.port != 0);
 
+    // A reply (XML) can carry C1 controls and DEL; ESC and BEL come only from the store (below).
     // Text output: no control character reaches the terminal; line breaks stay.
     CliResult result = runCli(peer.port, {QStringLiteral("status")}, 20);
     QCOMPARE(result.code, 0);
-    QVERIFY2(result.out.contains(QLatin1String("\\x1b[31mRed\\x1b]0;owned\\x07\\x9b2J\\x7fX")), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QLatin1String("\\x9b31mRed\\x9d0;owned\\x9c\\x9b2J\\x7fX")), qPrintable(result.out));
     QVERIFY(result.out.count(QLatin1Char('\n')) > 5);
     for (const QChar c : std::as_const(result.out)) {
         const char16_t code = c.unicode();
@@ -325,14 +323,14 @@ void tst_hostile::controlCharactersShownAsEscapes()
     const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8());
     const QString name = document.object().value(QStringLiteral("players")).toArray().at(0).toObject()
                              .value(QStringLiteral("name")).toString();
-    QCOMPARE(name, QStringLiteral("\x1b[31mRed\x1b]0;owned\x07\u009b2J\x7fX"));
-    QVERIFY(!result.out.contains(QChar(0x1b)) && !result.out.contains(QChar(0x9b)) && !result.out.contains(QChar(0x7f)));
+    QCOMPARE(name, QStringLiteral("\u009b31mRed\u009d0;owned\u009c\u009b2J\x7fX"));
+    QVERIFY(!result.out.contains(QChar(0x9b)) && !result.out.contains(QChar(0x9d)) && !result.out.contains(QChar(0x7f)));
 
     // An error line carries the server's text escaped too.
     result = runCli(peer.port, {QStringLiteral("bans")}, 20);
     QCOMPARE(result.code, 1);
-    QVERIFY2(result.err.contains(QLatin1String("Unknown command: \\x1b[31mRed")), qPrintable(result.err));
-    QVERIFY(!result.err.contains(QChar(0x1b)));
+    QVERIFY2(result.err.contains(QLatin1String("Unknown command: \\x9b31mRed")), qPrintable(result.err));
+    QVERIFY(!result.err.contains(QChar(0x9b)));
 }
 
 void tst_hostile::longErrorLineIsCut()

@@ -19,10 +19,9 @@ Prints "listening on 127.0.0.1:PORT" once it accepts connections. Modes:
   nul-bytes         a reply whose string holds a NUL byte and bytes 0x80 to 0xff
   challenge-int     the challenge answered with an int, the login call with a fault
   challenge-struct  the challenge answered with a struct, the login call with a fault
-  escapes           replies (base64 values) whose names carry ESC sequences, BEL, C1 and DEL
+  escapes           replies whose names carry C1 control sequences and DEL
   long-reply        a 2 MB one-line answer that the client reports as an error
 """
-import base64
 import re
 import socket
 import socketserver
@@ -32,8 +31,9 @@ import time
 
 MODE = sys.argv[1] if len(sys.argv) > 1 else ""
 
-ESC = "\x1b"
-HOSTILE_NAME = ESC + "[31mRed" + ESC + "]0;owned\x07" + "\u009b2J" + "\x7fX"
+# XML 1.0 carries no ESC or BEL, not even as a character reference, but C1 controls and DEL pass:
+# CSI (U+009B) and OSC (U+009D) ... ST (U+009C) do what ESC [ and ESC ] do on many terminals.
+HOSTILE_NAME = "\u009b31mRed\u009d0;owned\u009c\u009b2J\x7fX"
 
 
 def escape(text):
@@ -47,12 +47,6 @@ def response(value_xml):
 
 def string_reply(text):
     return response("<value><string>%s</string></value>" % escape(text))
-
-
-def base64_reply(text):
-    # XML 1.0 cannot carry most C0 controls, not even as character references; a base64 value
-    # can, and the client reads it as UTF-8 text.
-    return response("<value><base64>%s</base64></value>" % base64.b64encode(text.encode("utf-8")).decode())
 
 
 def fault_reply(text):
@@ -134,9 +128,9 @@ class Handler(socketserver.BaseRequestHandler):
         words = method.split()
         if MODE == "escapes":
             if method == "status":
-                send(http(base64_reply(status_text(HOSTILE_NAME))))
+                send(http(string_reply(status_text(HOSTILE_NAME))))
             else:
-                send(http(base64_reply("[Warning] Unknown command: " + HOSTILE_NAME)))
+                send(http(string_reply("[Warning] Unknown command: " + HOSTILE_NAME)))
             return True
         if MODE == "long-reply":
             send(http(string_reply("[Error] " + "x" * (2 * 1024 * 1024))))
