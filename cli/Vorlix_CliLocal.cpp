@@ -144,7 +144,8 @@ int Vorlix_CliLocal::addProfile(const Vorlix_CliOptions &options)
     }
     bool ok = false;
     Vorlix_IPStringUtils ip;
-    if (ip.toInt(options.host, ok).size() != 4 || !ok) {
+    const QStringList octets = ip.split(options.host, ok);
+    if (octets.size() != 4 || !ok) {
         Vorlix_CliOutput::printError(
             QStringLiteral("'%1' is not an IPv4 address (four numbers 0-255 joined by dots)").arg(options.host));
         return Vorlix_CliOptions::UsageError;
@@ -168,7 +169,9 @@ int Vorlix_CliLocal::addProfile(const Vorlix_CliOptions &options)
         return Vorlix_CliOptions::UsageError;
     }
 
-    if (!store.addProfile(name, options.host, password, options.gamePort, options.httpPort)) {
+    // Stored as it is read (decimal, no leading zeros), so that no later reader takes it for octal.
+    const QString host = octets.join(QLatin1Char('.'));
+    if (!store.addProfile(name, host, password, options.gamePort, options.httpPort)) {
         const QString why = store.lastError().isEmpty() ? QStringLiteral("run with --verbose for the log")
                                                         : store.lastError();
         Vorlix_CliOutput::printError(QStringLiteral("The profile '%1' could not be saved: %2").arg(name, why));

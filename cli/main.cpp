@@ -9,6 +9,7 @@
 #include "cli/Vorlix_CliPassword.h"
 #include "cli/Vorlix_CliRunner.h"
 #include "profiles/SProfile.h"
+#include "ui/Vorlix_IPStringUtils.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -119,6 +120,16 @@ int main(int argc, char *argv[])
                 Vorlix_CliOutput::printError(why.arg(options.profile));
         }
     }
+    // The address as written, read in decimal: left to the socket, 127.0.0.010 would be taken
+    // as octal and reach 127.0.0.8.
+    bool isAddress = false;
+    const QStringList octets = Vorlix_IPStringUtils().split(host, isAddress);
+    if (!isAddress) {
+        Vorlix_CliOutput::printError(
+            QStringLiteral("'%1' is not an IPv4 address (four numbers 0-255 joined by dots)").arg(host));
+        return Vorlix_CliOptions::UsageError;
+    }
+    host = octets.join(QLatin1Char('.'));
     if (password.isEmpty() && !Vorlix_CliPassword::read(options.passwordFile, password, error)) {
         Vorlix_CliOutput::printError(error);
         return Vorlix_CliOptions::UsageError;

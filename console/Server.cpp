@@ -9,6 +9,7 @@
 #include "console/Players.h"
 #include "console/Variables.h"
 #include "console/Vorlix_ConsoleCommands.h"
+#include "console/Vorlix_PageStack.h"
 #include "console/Vorlix_StatusStrip.h"
 #include "net/Vorlix_CryHttp.h"
 #include "update/Vorlix_SplashScreen.h"
@@ -69,8 +70,17 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
     changeMapPage = new ChangeMap;
     otherPage = new Other;
 
+    // The pages stay in one stack for the console's whole life. Taking the page on show out of
+    // the scroll area and putting the next one in, on every switch, crashed the program while a
+    // screen reader was reading it.
+    pageStack = new Vorlix_PageStack;
+    pageStack->setObjectName(QStringLiteral("pageStack"));
+    for (QWidget *page : {static_cast<QWidget *>(variablesPage), static_cast<QWidget *>(playersPage),
+                          static_cast<QWidget *>(changeMapPage), static_cast<QWidget *>(otherPage)})
+        pageStack->addWidget(page);
     Highlight(variables_bt);
-    widget_area->setWidget(variablesPage); // replaces (and deletes) the empty placeholder
+    pageStack->showPage(variablesPage);
+    widget_area->setWidget(pageStack); // replaces (and deletes) the empty placeholder
     scrollAreaWidgetContents = nullptr;
 
     const auto queued = Qt::QueuedConnection;
@@ -111,7 +121,7 @@ Server::~Server()
         delete session;
         session = nullptr;
     }
-    // The page on show belongs to widget_area for now; deleting it takes it out.
+    // The pages belong to the stack; deleting each takes it out.
     delete variablesPage;
     delete playersPage;
     delete changeMapPage;
@@ -482,9 +492,7 @@ void Server::Change_Current_Widget()
     }
 
     Highlight(static_cast<QPushButton *>(from));
-    // setWidget would delete the page on show: take it out first.
-    widget_area->takeWidget();
-    widget_area->setWidget(page);
+    pageStack->showPage(page);
 }
 
 void Server::Change_Server_Status(SServer new_status)

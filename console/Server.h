@@ -18,6 +18,7 @@ class QSpacerItem;
 class QTimer;
 class Variables;
 class Vorlix_CryHttp;
+class Vorlix_PageStack;
 class Vorlix_StatusStrip;
 
 // The server console: owns the admin session of the current connection and its four pages,
@@ -100,6 +101,7 @@ private:
     QSpacerItem *verticalSpacer = nullptr;
     QPushButton *disconnect_bt = nullptr;
     Vorlix_StatusStrip *statusStrip = nullptr;
+    Vorlix_PageStack *pageStack = nullptr; // inside widget_area, holds the four pages
 
     Variables *variablesPage = nullptr;
     Players *playersPage = nullptr;

@@ -2,6 +2,7 @@
 #include "console/Other.h"
 #include "console/Players.h"
 #include "console/Server.h"
+#include "support/TestSupport.h"
 #include "console/Variables.h"
 #include "console/Vorlix_VariableTable.h"
 #include "profiles/Vorlix_ProfileModify.h"
@@ -218,9 +219,14 @@ void tst_accessibility::namesOfFields()
     if (!label.isEmpty()) {
         // The label is tied to the field as its buddy, which gives the label relation (Qt's
         // table and list interfaces report no relations: their name is enough).
-        auto *labelWidget = root->findChild<QLabel *>(label);
-        QVERIFY(labelWidget);
-        QCOMPARE(labelWidget->buddy(), widget);
+        // The console keeps all its pages in the window, and pages reuse label names: the label
+        // meant is the one of that name tied to the field.
+        QLabel *labelWidget = nullptr;
+        for (QLabel *candidate : root->findChildren<QLabel *>(label)) {
+            if (candidate->buddy() == widget)
+                labelWidget = candidate;
+        }
+        QVERIFY2(labelWidget, qPrintable(label + QStringLiteral(" is not tied to ") + field));
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
         if (iface->tableInterface())
             return;
@@ -379,7 +385,7 @@ void tst_accessibility::pageButtonsAndTabsWorkFromTheKeyboard()
         pageButton->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(focused(), pageButton);
         QTest::keyClick(pageButton, Qt::Key_Space);
-        QTRY_COMPARE(area->widget()->objectName(), QString::fromLatin1(page));
+        QTRY_COMPARE(TestSupport::pageOnShow(area)->objectName(), QString::fromLatin1(page));
     }
 }
 

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void connectionFailures();
     void pythonPeer();
     void profiles();
+    void addressOctetsAreDecimal();
     void passwordNeverShown();
 
 private:
@@ -126,6 +127,9 @@ void tst_cli::usageErrors_data()
     QTest::newRow("unknown variable") << QStringList{host, port, QStringLiteral("get"), QStringLiteral("nope")};
     QTest::newRow("unknown mode") << QStringList{host, port, QStringLiteral("map"), QStringLiteral("Golf"),
                                                  QStringLiteral("c3mp_dam")};
+    QTest::newRow("host IPv4-mapped IPv6")
+        << QStringList{QStringLiteral("--host=::ffff:127.0.0.1"), port, QStringLiteral("status")};
+    QTest::newRow("host short form") << QStringList{QStringLiteral("--host=127.1"), port, QStringLiteral("status")};
     QTest::newRow("profiles bad action") << QStringList{QStringLiteral("profiles"), QStringLiteral("rename"),
                                                         QStringLiteral("a")};
     QTest::newRow("profiles add without host") << QStringList{QStringLiteral("profiles"), QStringLiteral("add"),
@@ -522,6 +526,33 @@ void tst_cli::profiles()
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains(SimProcess::kDefaultPassword));
+}
+
+// The address as written, in decimal: 127.0.0.010 is 127.0.0.10. The simulator listens on
+// 127.0.0.10 only, so an octal reading (127.0.0.8) finds nobody.
+void tst_cli::addressOctetsAreDecimal()
+{
+    SimProcess sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.10")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QString port = QString::number(sim.port());
+    const QString written = QStringLiteral("127.0.0.010");
+
+    CliResult result = run({QStringLiteral("--host"), written, QStringLiteral("--port"), port,
+                            QStringLiteral("--password-file"), passwordFile, QStringLiteral("status")});
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    QVERIFY(result.out.contains(QLatin1String("Vorlix Simulated Server")));
+
+    // A saved profile keeps the address without the leading zero and reaches the same server.
+    const QString profilesCommand = QStringLiteral("profiles");
+    result = run({profilesCommand, QStringLiteral("add"), QStringLiteral("Zero_padded"), QStringLiteral("--host"),
+                  written, QStringLiteral("--port"), port}, sim.password());
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    result = run({profilesCommand, QStringLiteral("list"), QStringLiteral("--json")});
+    QCOMPARE(result.json().array().at(0).toObject().value(QStringLiteral("host")).toString(),
+             QStringLiteral("127.0.0.10"));
+    result = run({QStringLiteral("--profile"), QStringLiteral("Zero_padded"), QStringLiteral("status")});
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    QCOMPARE(run({profilesCommand, QStringLiteral("remove"), QStringLiteral("Zero_padded")}).code, 0);
 }
 
 void tst_cli::passwordNeverShown()

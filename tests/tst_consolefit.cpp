@@ -1,5 +1,6 @@
 #include "app/Vorlix_Startup.h"
 #include "console/Server.h"
+#include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,6 +29,7 @@ private slots:
 
     void pagesFitWithoutScrolling_data();
     void pagesFitWithoutScrolling();
+    void variablesScrollsOthersFitInAnyOrder();
     void changeMapStacksItsLeftColumn();
     void bansTableShowsEveryColumn();
 
@@ -71,12 +73,12 @@ struct Window
         auto *button = server->findChild<QPushButton *>(buttonName);
         if (!button)
             return nullptr;
-        QWidget *before = area->widget();
+        QWidget *before = TestSupport::pageOnShow(area);
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return area->widget() != before; }, 5000))
+        if (!QTest::qWaitFor([&] { return TestSupport::pageOnShow(area) != before; }, 5000))
             return nullptr;
         QTest::qWait(50); // let the layouts settle
-        return area->widget();
+        return TestSupport::pageOnShow(area);
     }
 };
 
@@ -121,6 +123,30 @@ void tst_consolefit::pagesFitWithoutScrolling()
                             .arg(room.width()).arg(room.height())));
     QVERIFY(!w.area->verticalScrollBar()->isVisible());
     QVERIFY(!w.area->horizontalScrollBar()->isVisible());
+}
+
+// The area is sized for the page on show, whatever was shown before: the tall variables page
+// scrolls, and a page shown after it needs no scroll bar.
+void tst_consolefit::variablesScrollsOthersFitInAnyOrder()
+{
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QScrollBar *vertical = w.area->verticalScrollBar();
+    QTRY_VERIFY(vertical->isVisible());
+    const char *const order[] = {"players_bt", "variables_bt", "other_bt", "changemap_bt",
+                                 "variables_bt", "players_bt"};
+    for (const char *button : order) {
+        QWidget *page = w.show(QString::fromLatin1(button));
+        QVERIFY2(page, button);
+        if (qstrcmp(button, "variables_bt") == 0) {
+            QTRY_VERIFY2(vertical->isVisible() && vertical->maximum() > 0, button);
+            QVERIFY(page->height() > w.area->viewport()->height());
+        } else {
+            QTRY_VERIFY2(!vertical->isVisible(), button);
+            QCOMPARE(page->height(), w.area->viewport()->height());
+        }
+        QVERIFY(!w.area->horizontalScrollBar()->isVisible());
+    }
 }
 
 void tst_consolefit::changeMapStacksItsLeftColumn()

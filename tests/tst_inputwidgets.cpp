@@ -25,6 +25,7 @@ private Q_SLOTS:
     void newBoxIsLowestAddress();
     void setText_data();
     void setText();
+    void invalidTextIsLoggedTwice_data();
     void invalidTextIsLoggedTwice();
     void fieldChangedWithoutSender();
 
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void octetKeys();
     void typing_data();
     void typing();
+    void typingFasterThanTheEventLoop_data();
+    void typingFasterThanTheEventLoop();
     void wheelChangesNothing();
     void enterAndEscapeStayInTheBox();
 
@@ -118,6 +121,12 @@ void tst_inputwidgets::setText_data()
     QTest::newRow("name") << "localhost" << false << "7.7.7.7";
     QTest::newRow("space inside") << "192.168. 0.1" << false << "7.7.7.7";
     QTest::newRow("short form") << "10.0.1" << false << "7.7.7.7";
+    // Octets are decimal: a leading zero never makes an octal number (010 is not 8).
+    QTest::newRow("leading zero is decimal") << "127.0.0.010" << true << "127.0.0.10";
+    QTest::newRow("leading zeros everywhere") << "010.001.099.008" << true << "10.1.99.8";
+    QTest::newRow("four digits") << "127.0.0.0010" << false << "7.7.7.7";
+    QTest::newRow("IPv4-mapped IPv6") << "::ffff:1.2.3.4" << false << "7.7.7.7";
+    QTest::newRow("hexadecimal") << "0x7f.0.0.1" << false << "7.7.7.7";
 }
 
 void tst_inputwidgets::setText()
@@ -132,13 +141,22 @@ void tst_inputwidgets::setText()
     QCOMPARE(box.text(), expected);
 }
 
+void tst_inputwidgets::invalidTextIsLoggedTwice_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("IPv6") << "::1";
+    QTest::newRow("IPv4-mapped IPv6") << "::ffff:1.2.3.4";
+    QTest::newRow("octet too big") << "1.2.3.256";
+}
+
 void tst_inputwidgets::invalidTextIsLoggedTwice()
 {
+    QFETCH(QString, input);
     Vorlix_IPTextBox box;
     TestSupport::StdoutCapture capture;
-    QVERIFY(!box.setText(QStringLiteral("::1")));
+    QVERIFY(!box.setText(input));
     const QString out = capture.stop();
-    QCOMPARE(out.count(QStringLiteral("message:'Not a valid ip address ('::1')'")), 2);
+    QCOMPARE(out.count(QStringLiteral("message:'Not a valid ip address ('%1')'").arg(input)), 2);
     QVERIFY(out.contains(QStringLiteral("function:'Vorlix_IPStringUtils::split'")));
     QVERIFY(out.contains(QStringLiteral("function:'Vorlix_IPStringUtils::toInt'")));
 }
@@ -244,6 +262,36 @@ void tst_inputwidgets::typing()
         auto *edit = octets(*box).at(expectedFocus)->findChild<QLineEdit *>();
         QCOMPARE(edit->selectedText(), edit->text());
     }
+}
+
+void tst_inputwidgets::typingFasterThanTheEventLoop_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expectedText");
+
+    QTest::newRow("zero-padded octets") << "192168001001" << "192.168.1.1";
+    QTest::newRow("full octets") << "255254253252" << "255.254.253.252";
+    QTest::newRow("small octets") << "010002003004" << "10.2.3.4";
+}
+
+// Keys come in faster than the event loop runs (a fast typist, a paste tool, a loaded machine):
+// each digit must land in the octet that has the focus when it is typed.
+void tst_inputwidgets::typingFasterThanTheEventLoop()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expectedText);
+
+    Window window;
+    auto *box = new Vorlix_IPTextBox();
+    window.layout->addWidget(box);
+    QVERIFY(window.show());
+    octets(*box).at(0)->setFocus(Qt::TabFocusReason); // selects the old text
+    QTRY_COMPARE(focusedOctet(*box), 0);
+
+    for (const QChar c : typed)
+        typeKey(Qt::Key(Qt::Key_0 + c.digitValue()), QString(c)); // no event loop in between
+    QCOMPARE(box->text(), expectedText);
+    QCOMPARE(focusedOctet(*box), 3);
 }
 
 void tst_inputwidgets::wheelChangesNothing()

@@ -86,7 +86,7 @@ struct Console
     {
         server.resize(1064, 425);
         server.show();
-        variables = qobject_cast<Variables *>(area->widget());
+        variables = qobject_cast<Variables *>(TestSupport::pageOnShow(area));
     }
 
     QPushButton *button(const char *name)
@@ -97,11 +97,11 @@ struct Console
     // Clicks a page button and waits for the page to show.
     QWidget *show(const char *buttonName)
     {
-        QWidget *before = area->widget();
+        QWidget *before = TestSupport::pageOnShow(area);
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
         // Clicking the page already shown changes nothing, so the wait may run out.
-        (void)QTest::qWaitFor([&] { return area->widget() != before; }, 2000);
-        return area->widget();
+        (void)QTest::qWaitFor([&] { return TestSupport::pageOnShow(area) != before; }, 2000);
+        return TestSupport::pageOnShow(area);
     }
 
     Players *playersPage()
@@ -247,7 +247,7 @@ void tst_server::form()
     QVERIFY(area->widgetResizable());
 
     // The console opens on the variables page; the status strip shows only while connected.
-    QCOMPARE(area->widget()->objectName(), QStringLiteral("widget_variables"));
+    QCOMPARE(TestSupport::pageOnShow(area)->objectName(), QStringLiteral("widget_variables"));
     auto *strip = server.findChild<Vorlix_StatusStrip *>();
     QVERIFY(strip);
     QVERIFY(strip->isHidden());
@@ -266,16 +266,29 @@ void tst_server::pageSwitching()
                  {"changemap_bt", "widget_changemap"}, {"other_bt", "widget_other"},
                  {"variables_bt", "widget_variables"}, {"variables_bt", "widget_variables"}};
     QWidget *playersPage = nullptr;
+    // No page ever leaves its place in the console: taking pages out and putting them back on
+    // each switch crashed the program under a screen reader.
+    const QList<QWidget *> pages = {c.server.findChild<QWidget *>(QStringLiteral("widget_variables")),
+                                    c.server.findChild<QWidget *>(QStringLiteral("widget_player")),
+                                    c.server.findChild<QWidget *>(QStringLiteral("widget_changemap")),
+                                    c.server.findChild<QWidget *>(QStringLiteral("widget_other"))};
+    QVERIFY(!pages.contains(nullptr));
+    QList<QWidget *> parents;
+    for (QWidget *page : pages)
+        parents << page->parentWidget();
+    QVERIFY(!parents.contains(nullptr));
     for (const auto &step : steps) {
         QTest::mouseClick(c.button(step.button), Qt::LeftButton);
-        QTRY_COMPARE(c.area->widget()->objectName(), QString::fromLatin1(step.page));
+        QTRY_COMPARE(TestSupport::pageOnShow(c.area)->objectName(), QString::fromLatin1(step.page));
         for (const char *name : {"variables_bt", "changemap_bt", "players_bt", "other_bt"})
             QCOMPARE(highlighted(c.button(name)), qstrcmp(name, step.button) == 0);
         // The same page object every time: pages are kept, not rebuilt.
         if (qstrcmp(step.page, "widget_player") == 0) {
-            QVERIFY(!playersPage || playersPage == c.area->widget());
-            playersPage = c.area->widget();
+            QVERIFY(!playersPage || playersPage == TestSupport::pageOnShow(c.area));
+            playersPage = TestSupport::pageOnShow(c.area);
         }
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(pages.at(i)->parentWidget(), parents.at(i));
     }
     QVERIFY(!highlighted(c.button("disconnect_bt")));
 }

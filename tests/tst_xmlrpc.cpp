@@ -60,6 +60,9 @@ void tst_xmlrpc::requestBody_data()
                                            << kDeclaration + "<methodCall><methodName>kick J\xe9r\xf4me</methodName><params/></methodCall>";
     QTest::newRow("outside latin-1 becomes ?") << QStringLiteral("kick \u20ac\u0141") << QVariantList()
                                                << kDeclaration + "<methodCall><methodName>kick ?\?</methodName><params/></methodCall>";
+    QTest::newRow("one ? per character beyond the BMP")
+        << QStringLiteral("say \U0001F600 a\U0001D11Eb") << QVariantList()
+        << kDeclaration + "<methodCall><methodName>say ? a?b</methodName><params/></methodCall>";
 
     QVariantMap map;
     map.insert(QStringLiteral("b<"), 2);

@@ -1,8 +1,9 @@
 #include "ui/Vorlix_FormCheck.h"
 
 #include "app/Translate.h"
+#include "ui/Vorlix_IPStringUtils.h"
 
-#include <QHostAddress>
+#include <QStringList>
 
 namespace {
 
@@ -49,10 +50,9 @@ bool Vorlix_FormCheck::isPlainText(const QString &text)
 
 QString Vorlix_FormCheck::canonicalAddress(const QString &address)
 {
-    QHostAddress parsed;
-    if (!parsed.setAddress(address))
-        return QString();
-    return parsed.toString();
+    bool ok = false;
+    const QStringList octets = Vorlix_IPStringUtils().split(address, ok);
+    return ok ? octets.join(QLatin1Char('.')) : QString();
 }
 
 bool Vorlix_FormCheck::fail(Failure *failure, const QString &logText, const QString &boxText)

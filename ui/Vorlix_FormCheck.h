@@ -18,7 +18,8 @@ public:
     // Only A-Z, a-z, 0-9 and '_' (and not empty).
     static bool isPlainText(const QString &text);
 
-    // The address as the host-address parser writes it back; empty when it rejects it.
+    // The IPv4 address as four decimal numbers without leading zeros; empty when the text is no
+    // IPv4 address.
     static QString canonicalAddress(const QString &address);
 
     // The eight checks of Connect: address, game port, HTTP port, password. The ports are the

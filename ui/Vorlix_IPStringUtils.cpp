@@ -20,21 +20,23 @@ QStringList Vorlix_IPStringUtils::split(const QString &text, bool &ok) const
     const QString logName = QStringLiteral("Vorlix_IPStringUtils::split");
     const QString notValid = QStringLiteral("Not a valid ip address ('%1')").arg(text);
 
-    // The platform parser also takes short forms such as "10.1" and blanks between the parts;
-    // an address typed or stored here is always four dotted numbers (or IPv6, refused below).
+    // Read here rather than by the platform parser: it takes short forms such as "10.1", octets
+    // with a leading zero as octal (127.0.0.010 would be 127.0.0.8) and IPv4-mapped IPv6 text.
+    // An address typed or stored here is four decimal numbers; everything else is refused.
     static const QRegularExpression dottedQuad(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
     const QString simple = text.simplified();
-    QHostAddress address;
-    const bool looksIPv4 = dottedQuad.match(simple).hasMatch();
-    const bool looksIPv6 = simple.contains(QLatin1Char(':'));
-    if ((!looksIPv4 && !looksIPv6) || !address.setAddress(simple)) {
+    if (!dottedQuad.match(simple).hasMatch()) {
         logError(logName, notValid);
         return QStringList();
     }
-    const QStringList parts = address.toString().split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (parts.size() != 4) {
-        logError(logName, notValid);
-        return QStringList();
+    QStringList parts;
+    for (const QString &part : simple.split(QLatin1Char('.'))) {
+        const int number = part.toInt(nullptr, 10);
+        if (number > maxOctet()) {
+            logError(logName, notValid);
+            return QStringList();
+        }
+        parts.append(QString::number(number)); // "010" is written back as "10"
     }
     ok = true;
     return parts;

@@ -51,11 +51,13 @@ Vorlix_IPTextBox::Vorlix_IPTextBox(QWidget *parent, Qt::WindowFlags flags)
     for (int i = 0; i + 1 < 4; ++i)
         setTabOrder(octet(i), octet(i + 1));
 
+    // Direct: the move to the next octet must happen before the next key arrives; queued, a
+    // key typed before the event loop ran would land in the octet just filled.
     for (int i = 0; i < 4; ++i) {
         connect(octet(i), &QSpinBox::valueChanged, this, &Vorlix_IPTextBox::fieldChanged,
-                Qt::QueuedConnection);
+                Qt::DirectConnection);
     }
-    // Direct: the key event is only valid while the octet handles it; a queued copy of the
+    // Direct too: the key event is only valid while the octet handles it; a queued copy of the
     // pointer would be read after the toolkit has freed the event.
     for (int i = 0; i < 4; ++i) {
         connect(octet(i), &Vorlix_IPSpinBox::key_pressed, this, &Vorlix_IPTextBox::keyPress,

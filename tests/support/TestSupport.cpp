@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QUuid>
 
 #include <cstdio>
@@ -43,6 +45,12 @@ QString StdoutCapture::stop()
         text = QString::fromLatin1(file.readAll());
     file.remove();
     return text;
+}
+
+QWidget *pageOnShow(const QScrollArea *area)
+{
+    auto *stack = qobject_cast<QStackedWidget *>(area->widget());
+    return stack ? stack->currentWidget() : area->widget();
 }
 
 } // namespace TestSupport

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QScrollArea;
+class QWidget;
+
 // Helpers shared by the tests.
 namespace TestSupport {
 
@@ -23,5 +26,8 @@ private:
     int savedFd = -1;
     QString path;
 };
+
+// The console page on show in the console's scroll area (the pages sit in a stack there).
+QWidget *pageOnShow(const QScrollArea *area);
 
 } // namespace TestSupport
