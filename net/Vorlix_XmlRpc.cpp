@@ -4,8 +4,9 @@
 #include "app/Vorlix_FunctionLogger.h"
 
 #include <QDateTime>
-#include <QDomDocument>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace {
 
@@ -32,33 +33,6 @@ QByteArray escaped(const QString &text)
             out += code < 0x100 ? char(code) : '?';
     }
     return out;
-}
-
-// Refuses documents that carry a document type definition (entity expansion and external
-// entities live there) or nest deeper than the value parser may recurse. Returns the parser's
-// message for a document that is not well-formed.
-QString screenDocument(const QString &text)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            return QStringLiteral("Document type definitions are not accepted");
-        case QXmlStreamReader::StartElement:
-            if (++depth > Vorlix_XmlRpc::kMaxDepth)
-                return QStringLiteral("Document nested too deeply");
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError())
-        return reader.errorString();
-    return QString();
 }
 
 // The usual response, one string value, read in a single streaming pass over the body: a long
@@ -161,49 +135,66 @@ QByteArray Vorlix_XmlRpc::toXmlRpcRequest(const QString &methodName, const QList
     return out;
 }
 
+Vorlix_XmlDocument::Limits Vorlix_XmlRpc::limits()
+{
+    Vorlix_XmlDocument::Limits limits;
+    limits.maxDepth = kMaxDepth;
+    limits.maxAttributes = kMaxAttributes;
+    limits.maxElements = kMaxElements;
+    return limits;
+}
+
 QVariant Vorlix_XmlRpc::fromXmlRpcResponse(const QString &text, QString &error)
 {
+    return fromXmlRpcResponse(text.toLatin1(), error);
+}
+
+QVariant Vorlix_XmlRpc::fromXmlRpcResponse(const QByteArray &body, QString &error)
+{
     VORLIX_TRACE("Vorlix_XmlRpc::fromXmlRpcResponse");
-    error = screenDocument(text);
-    if (!error.isEmpty())
+    Vorlix_XmlDocument document;
+    if (!document.read(body, Vorlix_XmlDocument::Encoding::Latin1, limits(), error))
         return QVariant();
 
-    QDomDocument document;
-    QString parseError;
-    if (!document.setContent(text, &parseError)) {
-        error = parseError;
-        return QVariant();
-    }
-
-    const QDomElement response = document.firstChildElement(QStringLiteral("methodResponse"));
-    if (response.isNull()) {
+    const int response = document.root();
+    if (document.tagName(response) != QLatin1String("methodResponse")) {
         error = QStringLiteral("Element 'methodResponse' is absent in response");
         return QVariant();
     }
-    const QDomElement first = response.firstChildElement();
-    if (first.isNull()) {
+    const int first = document.firstChildElement(response);
+    if (first < 0) {
         error = QStringLiteral("Element 'params' is absent in response");
         return QVariant();
     }
-    if (first.tagName() == QLatin1String("params"))
-        return parseXmlRpcValue(first.firstChild().firstChild().toElement(), error);
+    if (document.tagName(first) == QLatin1String("params"))
+        return parseXmlRpcValue(document, document.firstChild(document.firstChild(first)), error);
 
-    error = first.text();
+    error = document.text(first);
     return QVariant();
 }
 
-QVariant Vorlix_XmlRpc::parseXmlRpcValue(const QDomElement &element, QString &error)
+QVariant Vorlix_XmlRpc::parseXmlRpcValue(Vorlix_XmlDocument &document, int element, QString &error)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcValue");
-    if (element.tagName() != QLatin1String("value")) {
+    if (document.tagName(element) != QLatin1String("value")) {
         error = QStringLiteral("first param tag is not value");
         return QVariant();
     }
 
-    const QDomElement typeElement = element.firstChild().toElement();
-    const QString tag = typeElement.tagName();
-    const QString text = typeElement.text();
+    // A text first inside the value means the value is that text (the tag is then empty).
+    const int typeElement = document.firstChild(element);
+    const QString tag = document.tagName(typeElement);
 
+    if (tag == QLatin1String("array"))
+        return parseXmlRpcArray(document, document.firstChildElement(typeElement), error);
+    if (tag == QLatin1String("struct"))
+        return parseXmlRpcStruct(document, document.firstChildElement(typeElement), error);
+    if (tag.isEmpty())
+        return document.takeText(element);
+    if (tag == QLatin1String("string"))
+        return document.takeText(typeElement);
+
+    const QString text = document.text(typeElement);
     if (tag == QLatin1String("int") || tag == QLatin1String("i4")) {
         bool ok = false;
         const int number = text.toInt(&ok);
@@ -215,12 +206,11 @@ QVariant Vorlix_XmlRpc::parseXmlRpcValue(const QDomElement &element, QString &er
     }
     if (tag == QLatin1String("boolean"))
         return text == QLatin1String("1");
-    if (tag == QLatin1String("string"))
-        return text;
     if (tag == QLatin1String("double")) {
         bool ok = false;
         const double number = text.toDouble(&ok);
-        if (!ok) {
+        // XML-RPC has no infinities and no NaN; a peer that sends them gets no number.
+        if (!ok || !std::isfinite(number)) {
             error = QStringLiteral("Can't convert int text '") + text + QStringLiteral("' to number");
             return QVariant();
         }
@@ -230,48 +220,41 @@ QVariant Vorlix_XmlRpc::parseXmlRpcValue(const QDomElement &element, QString &er
         return QDateTime::fromString(text, QLatin1String(kDateTimeFormat));
     if (tag == QLatin1String("base64"))
         return QByteArray::fromBase64(text.toLatin1());
-    if (tag == QLatin1String("array"))
-        return parseXmlRpcArray(typeElement.firstChildElement(), error);
-    if (tag == QLatin1String("struct"))
-        return parseXmlRpcStruct(typeElement.firstChildElement(), error);
-    if (!tag.isEmpty()) {
-        error = QStringLiteral("unknown type: '") + tag + QStringLiteral("'");
-        return QVariant();
-    }
-    return element.text();
+    error = QStringLiteral("unknown type: '") + tag + QStringLiteral("'");
+    return QVariant();
 }
 
-QVariant Vorlix_XmlRpc::parseXmlRpcStruct(const QDomElement &element, QString &error)
+QVariant Vorlix_XmlRpc::parseXmlRpcStruct(Vorlix_XmlDocument &document, int element, QString &error)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcStruct");
     QMap<QString, QVariant> map;
-    for (QDomElement member = element; !member.isNull(); member = member.nextSiblingElement()) {
-        if (member.tagName() != QLatin1String("member")) {
-            error = QStringLiteral("no member tag in struct, tag ") + element.tagName();
+    for (int member = element; member >= 0; member = document.nextSiblingElement(member)) {
+        if (document.tagName(member) != QLatin1String("member")) {
+            error = QStringLiteral("no member tag in struct, tag ") + document.tagName(element);
             break;
         }
-        const QDomElement name = member.firstChild().toElement();
-        if (name.tagName() != QLatin1String("name")) {
-            error = QStringLiteral("no name tag in member struct, tag ") + name.tagName();
+        const int name = document.firstChild(member);
+        if (document.tagName(name) != QLatin1String("name")) {
+            error = QStringLiteral("no name tag in member struct, tag ") + document.tagName(name);
             break;
         }
-        map.insert(name.text(), parseXmlRpcValue(name.nextSibling().toElement(), error));
+        map.insert(document.text(name), parseXmlRpcValue(document, document.nextSibling(name), error));
         if (!error.isEmpty())
             break;
     }
     return map;
 }
 
-QVariant Vorlix_XmlRpc::parseXmlRpcArray(const QDomElement &element, QString &error)
+QVariant Vorlix_XmlRpc::parseXmlRpcArray(Vorlix_XmlDocument &document, int element, QString &error)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::parseXmlRpcArray");
     QList<QVariant> list;
-    if (element.tagName() != QLatin1String("data")) {
-        error = QStringLiteral("no data tag in array, tag ") + element.tagName();
+    if (document.tagName(element) != QLatin1String("data")) {
+        error = QStringLiteral("no data tag in array, tag ") + document.tagName(element);
         return list;
     }
-    for (QDomElement item = element.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-        list.append(parseXmlRpcValue(item, error));
+    for (int item = document.firstChildElement(element); item >= 0; item = document.nextSiblingElement(item)) {
+        list.append(parseXmlRpcValue(document, item, error));
         if (!error.isEmpty())
             break;
     }
@@ -352,7 +335,7 @@ void Vorlix_XmlRpc::receivedData(const QByteArray &data)
         return;
     }
     QString error;
-    const QVariant value = fromXmlRpcResponse(QString::fromLatin1(data), error);
+    const QVariant value = fromXmlRpcResponse(data, error);
     if (!error.isEmpty())
         emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(error.simplified()));
     else if (value.typeId() == QMetaType::QString)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "net/Vorlix_Http.h"
+#include "net/Vorlix_XmlDocument.h"
 
 #include <QByteArray>
-#include <QDomElement>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -19,6 +19,10 @@ public:
     // Deepest element nesting accepted in a response; deeper documents are refused before the
     // recursive value parser could run out of stack.
     static constexpr int kMaxDepth = 64;
+    // A response needs no attributes and, for the single text the admin service answers, a
+    // handful of elements; these bounds keep the work on any body linear and small.
+    static constexpr int kMaxAttributes = 8;
+    static constexpr int kMaxElements = 10000;
 
     Vorlix_XmlRpc(const QString &host, quint16 port);
 
@@ -26,11 +30,16 @@ public:
     void execute(const QString &methodName);
 
     static QByteArray toXmlRpcRequest(const QString &methodName, const QList<QVariant> &parameters);
+    // A response body, each byte one Latin-1 character.
+    static QVariant fromXmlRpcResponse(const QByteArray &body, QString &error);
+    // The same for a text (characters outside Latin-1 cannot come from the wire and become "?").
     static QVariant fromXmlRpcResponse(const QString &text, QString &error);
+    static Vorlix_XmlDocument::Limits limits();
 
-    static QVariant parseXmlRpcValue(const QDomElement &element, QString &error);
-    static QVariant parseXmlRpcStruct(const QDomElement &element, QString &error);
-    static QVariant parseXmlRpcArray(const QDomElement &element, QString &error);
+    // They take the texts they turn into values out of the document.
+    static QVariant parseXmlRpcValue(Vorlix_XmlDocument &document, int element, QString &error);
+    static QVariant parseXmlRpcStruct(Vorlix_XmlDocument &document, int element, QString &error);
+    static QVariant parseXmlRpcArray(Vorlix_XmlDocument &document, int element, QString &error);
 
     static void toXmlRpcValue(const QVariant &value, QByteArray &out);
     static void toXmlRpcStruct(const QMap<QString, QVariant> &map, QByteArray &out);

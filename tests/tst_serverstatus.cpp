@@ -159,6 +159,7 @@ void tst_serverstatus::stripFitsTheWindow()
     QMetaObject::invokeMethod(server, "Server_ConnectedAuthCheck", Q_ARG(bool, true));
     QMetaObject::invokeMethod(server, "Change_Server_Status", Q_ARG(SServer, status));
     QVERIFY(!strip->isHidden());
+    strip->setReservedSlotsOff(true); // the longest the strip gets
 
     window.resize(1150, 535);
     window.show();

@@ -141,6 +141,16 @@ void tst_updater::manifests_data()
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE vorlixUpdater [<!ENTITY v \"0.1.1\">]>"
                       "<vorlixUpdater><version value=\"&v;\"/></vorlixUpdater>")
         << false << false << QString() << wrong + QStringLiteral("Document type definitions are not accepted");
+    // 40,000 attributes froze the window for 45 s; now refused before the XML is read.
+    QByteArray attributes = "<vorlixUpdater><version value=\"0.1.1\"";
+    for (int i = 0; i < 40000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    attributes += "/></vorlixUpdater>";
+    QTest::newRow("attribute bomb") << attributes << false << false << QString()
+                                    << wrong + QStringLiteral("An element carries more than 8 attributes");
+    QTest::newRow("node bomb")
+        << "<vorlixUpdater>" + QByteArray("<v/>").repeated(100000) + "<version value=\"0.1.1\"/></vorlixUpdater>"
+        << false << false << QString() << wrong + QStringLiteral("Document holds more than 256 elements");
 }
 
 void tst_updater::manifests()

@@ -130,6 +130,10 @@ void tst_xmlrpc::response_data()
                             << QString();
     QTest::newRow("bad double") << wrapValue(QStringLiteral("<value><double>half</double></value>")) << invalid
                                 << QStringLiteral("Can't convert int text 'half' to number");
+    QTest::newRow("infinite double") << wrapValue(QStringLiteral("<value><double>inf</double></value>")) << invalid
+                                     << QStringLiteral("Can't convert int text 'inf' to number");
+    QTest::newRow("NaN double") << wrapValue(QStringLiteral("<value><double>nan</double></value>")) << invalid
+                                << QStringLiteral("Can't convert int text 'nan' to number");
     QTest::newRow("date-time") << wrapValue(QStringLiteral("<value><dateTime.iso8601>20130219T07:05:09</dateTime.iso8601></value>"))
                                << QVariant(QDateTime(QDate(2013, 2, 19), QTime(7, 5, 9))) << QString();
     QTest::newRow("base64") << wrapValue(QStringLiteral("<value><base64>Af8=</base64></value>"))
@@ -183,6 +187,19 @@ void tst_xmlrpc::response_data()
                                           << QStringLiteral("Element 'params' is absent in response");
     QTest::newRow("other document") << QStringLiteral("<html><body>hi</body></html>") << invalid
                                     << QStringLiteral("Element 'methodResponse' is absent in response");
+    QTest::newRow("text beside the type") << wrapValue(QStringLiteral("<value>a<string>b</string>c</value>"))
+                                          << QVariant(QStringLiteral("abc")) << QString();
+    QTest::newRow("white space around the type")
+        << wrapValue(QStringLiteral("<value>\n  <string> x </string>\n</value>")) << QVariant(QStringLiteral(" x "))
+        << QString();
+    QTest::newRow("CDATA and comments") << wrapValue(QStringLiteral("<value><string><![CDATA[<a&b>]]><!-- c -->d</string></value>"))
+                                        << QVariant(QStringLiteral("<a&b>d")) << QString();
+    QTest::newRow("latin-1 bytes and a character reference")
+        << wrapValue(QStringLiteral("<value><string>J\u00e9r\u00f4me &#x20AC;</string></value>"))
+        << QVariant(QStringLiteral("J\u00e9r\u00f4me \u20ac")) << QString();
+    QTest::newRow("a few attributes are read past")
+        << wrapValue(QStringLiteral("<value a=\"1\" b='2' c=\"=\"><string>x</string></value>"))
+        << QVariant(QStringLiteral("x")) << QString();
 }
 
 void tst_xmlrpc::response()
@@ -260,7 +277,29 @@ void tst_xmlrpc::hostileDocuments_data()
     for (int i = 0; i < 200000; ++i)
         deep += QStringLiteral("<value><array><data>");
     QTest::newRow("deep nesting") << deep << QStringLiteral("Document nested too deeply");
+    // Each attribute used to cost time in proportion to those before it: 30,000 took 25 s.
+    QString attributes = QStringLiteral("<methodResponse><params><param><value");
+    for (int i = 0; i < 30000; ++i)
+        attributes += QStringLiteral(" a%1=\"\"").arg(i);
+    attributes += QStringLiteral("><string>x</string></value></param></params></methodResponse>");
+    QTest::newRow("attribute bomb") << attributes << QStringLiteral("An element carries more than 8 attributes");
+    // 1.9 million empty values (15 MB) used to take 683 MB as a document tree.
+    QString values = QStringLiteral("<methodResponse><params><param><value><array><data>");
+    values += QStringLiteral("<value/>").repeated(1900000);
+    values += QStringLiteral("</data></array></value></param></params></methodResponse>");
+    QTest::newRow("node bomb") << values << QStringLiteral("Document holds more than 10000 elements");
+    QTest::newRow("unquoted attributes are counted too")
+        << wrapValue(QStringLiteral("<value x=1 y=2 z=3 a=4 b=5 c=6 d=7 e=8 f=9>x</value>"))
+        << QStringLiteral("An element carries more than 8 attributes");
+    QTest::newRow("DTD after a comment") << QStringLiteral("<!-- <x> --><!DOCTYPE r []><methodResponse/>") << noDtd;
+    QTest::newRow("markup inside a comment is not counted")
+        << QStringLiteral("<!-- ") + QStringLiteral("<v a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9>").repeated(20000)
+               + QStringLiteral(" --><methodResponse/>")
+        << QStringLiteral("Element 'params' is absent in response");
     QTest::newRow("not xml") << QStringLiteral("this is not XML <<<") << QString();
+    QTest::newRow("unclosed") << wrapValue(QStringLiteral("<value><string>x</string></value>")).chopped(3) << QString();
+    QTest::newRow("NUL byte") << wrapValue(QStringLiteral("<value><string>a") + QChar(0) + QStringLiteral("b</string></value>"))
+                              << QString();
     QTest::newRow("empty") << QString() << QString();
 }
 

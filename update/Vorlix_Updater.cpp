@@ -4,32 +4,27 @@
 #include "app/Log.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "net/Vorlix_Http.h"
+#include "net/Vorlix_XmlDocument.h"
 
-#include <QDomDocument>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
-#include <QXmlStreamReader>
 
 namespace {
 
 const char *const kServerKey = "UPDATE_SERVER";
 
-// The manifest comes over plain HTTP from outside: refuse document type definitions (entity
-// expansion and external entities live there). Returns the parser's message for a document
-// that is not well-formed.
-QString screenDocument(const QByteArray &data)
+// The manifest is a root with a version element: a few elements, two attributes. It comes over
+// plain HTTP from outside, so anything much larger is refused before it is parsed.
+Vorlix_XmlDocument::Limits manifestLimits()
 {
-    QXmlStreamReader reader(data);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return QStringLiteral("Document type definitions are not accepted");
-    }
-    if (reader.hasError())
-        return reader.errorString();
-    return QString();
+    Vorlix_XmlDocument::Limits limits;
+    limits.maxDepth = 16;
+    limits.maxAttributes = 8;
+    limits.maxElements = 256;
+    return limits;
 }
 
 } // namespace
@@ -188,33 +183,31 @@ void Vorlix_Updater::receivedData(const QByteArray &data)
     isUpToDate = false;
     handled = true;
     timeoutTimer->stop();
-    QString error = screenDocument(data);
+    QString error;
     QString location;
 
-    if (error.isEmpty()) {
-        QDomDocument document;
-        QString parseError;
-        if (!document.setContent(data, &parseError)) {
-            error = parseError.isEmpty() ? QStringLiteral("Not an XML document") : parseError;
+    Vorlix_XmlDocument document;
+    if (!document.read(data, Vorlix_XmlDocument::Encoding::Declared, manifestLimits(), error)) {
+        if (error.isEmpty())
+            error = QStringLiteral("Not an XML document");
+    } else {
+        const int root = document.root();
+        const int version = document.firstChildElement(root, QStringLiteral("version"));
+        if (document.tagName(root) != QLatin1String("vorlixUpdater")) {
+            error = QStringLiteral("Element 'vorlixUpdater' is absent in response");
+        } else if (version < 0) {
+            error = QStringLiteral("Element 'version' is absent in response");
         } else {
-            const QDomElement root = document.firstChildElement(QStringLiteral("vorlixUpdater"));
-            const QDomElement version = root.firstChildElement(QStringLiteral("version"));
-            if (root.isNull())
-                error = QStringLiteral("Element 'vorlixUpdater' is absent in response");
-            else if (version.isNull())
-                error = QStringLiteral("Element 'version' is absent in response");
-            else {
-                // Only a greater version is an update: an older one must not offer a downgrade.
-                const QString offered = version.attribute(QStringLiteral("value"));
-                bool ok = false;
-                const int order = compareVersions(offered, QLatin1String(Vorlix::kVersion), &ok);
-                if (!ok)
-                    error = QStringLiteral("Version '%1' is not a dotted number").arg(offered.left(40));
-                else if (order <= 0)
-                    isUpToDate = true;
-                else
-                    location = version.attribute(QStringLiteral("location"));
-            }
+            // Only a greater version is an update: an older one must not offer a downgrade.
+            const QString offered = document.attribute(version, QStringLiteral("value"));
+            bool ok = false;
+            const int order = compareVersions(offered, QLatin1String(Vorlix::kVersion), &ok);
+            if (!ok)
+                error = QStringLiteral("Version '%1' is not a dotted number").arg(offered.left(40));
+            else if (order <= 0)
+                isUpToDate = true;
+            else
+                location = document.attribute(version, QStringLiteral("location"));
         }
     }
     setProgress(100);
