@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Vorlix_FunctionLogger.h"
+#include "net/Vorlix_XmlDocument.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>
@@ -41,6 +42,9 @@ QByteArray escaped(const QString &text)
 // The body is taken as Latin-1, as the document parser takes it.
 bool readStringResponse(const QByteArray &data, QString &text)
 {
+    // What the document reader refuses before parsing is refused by it, with its reason.
+    if (!Vorlix_XmlDocument::screen(data, Vorlix_XmlRpc::limits()).isEmpty())
+        return false;
     static const QString kPath[] = {QStringLiteral("methodResponse"), QStringLiteral("params"),
                                     QStringLiteral("param"), QStringLiteral("value"), QStringLiteral("string")};
     constexpr qsizetype kChunk = 64 * 1024;
@@ -65,7 +69,7 @@ bool readStringResponse(const QByteArray &data, QString &text)
         case QXmlStreamReader::Comment:
             break;
         case QXmlStreamReader::StartElement:
-            if (depth >= 5 || seen[depth] || reader.name() != kPath[depth])
+            if (depth >= 5 || seen[depth] || reader.name() != kPath[depth] || !reader.attributes().isEmpty())
                 return false;
             seen[depth] = true;
             if (depth == 4) {
