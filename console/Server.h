@@ -3,6 +3,7 @@
 #include "console/SServer.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ class QScrollArea;
 class QSpacerItem;
 class QTimer;
 class Variables;
+class Transcript;
+class Vorlix_ActionHistory;
 class Vorlix_CryHttp;
 class Vorlix_PageStack;
 class Vorlix_StatusStrip;
@@ -43,12 +46,24 @@ public:
     SServer currentStatus() const { return status; }
     bool isConnected() const { return connectedFlag; }
 
+    // The profile the next connection is made with (empty: none); it names the entries of the
+    // action history and the console's command history.
+    void setProfileName(const QString &name) { profileName = name; }
+    // Waits until the action history is written (tests, exit).
+    void flushHistory();
+
+    // How long a reply stays in the status bar.
+    static constexpr int kReplyShownFor = 6000;
+
     // Shorter login and answer time-outs for the sessions that follow (tests).
     void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
 
 Q_SIGNALS:
     void disconnected();
     void connected();
+    // A text for the window's status bar: an action's reply, that it is waiting to be sent, why a
+    // button did nothing. 0 keeps it until the next one.
+    void status_message(const QString &text, int timeoutMs);
 
 private Q_SLOTS:
     void Received_UnknownCommand(QString command_name);
@@ -71,12 +86,20 @@ private Q_SLOTS:
     void Server_NotConnected();
     void Server_ConnectedAuthCheck(bool yes);
     void Show_UnknownVariables();
+    void Send_Console(QString command);
+    void Received_Answer(QString command, QString reply, bool failed);
+    void Received_Status(QString reply);
+    void Page_Message(QString text);
 
 private:
     void setupUi();
     void retranslateUi();
 
-    bool Send(const QString &command, bool silent);
+    // urgent: ahead of the refresh (the administrator is waiting for it).
+    bool Send(const QString &command, bool silent, bool urgent = false);
+    // A command the administrator asked for: ahead of the refresh, its reply shown in the status
+    // bar and the transcript, and written to the action history.
+    bool SendAction(const QString &command);
     bool Send(const QStringList &commands, bool silent);
     // A command that could not be built from its argument: logged and reported like a refused one.
     bool Refuse(const QString &command, const QString &reason);
@@ -98,6 +121,7 @@ private:
     QPushButton *changemap_bt = nullptr;
     QPushButton *players_bt = nullptr;
     QPushButton *other_bt = nullptr;
+    QPushButton *console_bt = nullptr;
     QSpacerItem *verticalSpacer = nullptr;
     QPushButton *disconnect_bt = nullptr;
     Vorlix_StatusStrip *statusStrip = nullptr;
@@ -107,6 +131,13 @@ private:
     Players *playersPage = nullptr;
     ChangeMap *changeMapPage = nullptr;
     Other *otherPage = nullptr;
+    Transcript *consolePage = nullptr;
+    Vorlix_ActionHistory *history = nullptr;
+    QString profileName;
+    QString connectionHost;
+    quint16 connectionPort = 0;
+    QHash<QString, int> actionsOutstanding; // actions sent, by command, not yet answered
+    int actionsWaiting = 0;
 
     Vorlix_CryHttp *session = nullptr;
     bool connectedFlag = false;

@@ -68,6 +68,20 @@ QString Vorlix_ConsoleCommands::startGame()
     return QStringLiteral("gl_startgame");
 }
 
+QStringList Vorlix_ConsoleCommands::knownCommands()
+{
+    return {status(), banStatus(), reservedSlotList(), QStringLiteral("kick"), QStringLiteral("ban"),
+            QStringLiteral("ban_remove"), QStringLiteral("net_add_reserved_slot"),
+            QStringLiteral("net_remove_reserved_slot"), QStringLiteral("gl_gamerules"),
+            QStringLiteral("gl_map"), startGame(), playlistWord(), QStringLiteral("sv_say")};
+}
+
+QStringList Vorlix_ConsoleCommands::playerCommands()
+{
+    return {QStringLiteral("kick"), QStringLiteral("ban"), QStringLiteral("ban_remove"),
+            QStringLiteral("net_add_reserved_slot"), QStringLiteral("net_remove_reserved_slot")};
+}
+
 QString Vorlix_ConsoleCommands::playlistWord()
 {
     return QStringLiteral("startplaylist");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Builds every console command the program sends, in one place.
 //
@@ -16,6 +17,11 @@ public:
     static QString banStatus();
     static QString reservedSlotList();
     static QString startGame();
+
+    // The command words the console line completes (besides the variable names).
+    static QStringList knownCommands();
+    // Words after which a player name follows.
+    static QStringList playerCommands();
 
     // The first word of the playlist command (the "Run playlist" button's object name).
     static QString playlistWord();

@@ -11,6 +11,7 @@
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Vorlix_CustomSpinbox.h"
+#include "ui/Vorlix_Confirm.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -195,6 +196,9 @@ void tst_server::initTestCase()
     Vorlix_Startup::registerMetaTypes();
     catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
     Vorlix_Startup::buildContext();
+    // These cases are about what the actions send; the questions before them are tested apart.
+    for (const QString &key : Vorlix_Confirm::keys())
+        Vorlix_Confirm::setAsks(key, false);
 }
 
 void tst_server::cleanupTestCase()
