@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,7 @@ public:
     bool json = false;
     bool verbose = false;
     int timeoutSeconds = 15;
+    QDateTime since; // history: invalid for all
 
     QString command;    // the first positional word
     QStringList words;  // the words after it
