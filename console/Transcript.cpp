@@ -52,7 +52,6 @@ void Transcript::setupUi()
     auto *tools = new QHBoxLayout();
     filterEdit = new QLineEdit(this);
     filterEdit->setObjectName(QStringLiteral("filterEdit"));
-    filterEdit->setClearButtonEnabled(true);
     tools->addWidget(filterEdit, 1);
     showRefresh = new QCheckBox(this);
     showRefresh->setObjectName(QStringLiteral("showRefresh"));

@@ -372,7 +372,7 @@ void tst_accessibility::pageButtonsAndTabsWorkFromTheKeyboard()
 
     // The page buttons: reached one after the other with Tab, each showing that it has the focus.
     const QStringList buttons = {"variables_bt", "changemap_bt", "players_bt", "other_bt",
-                                 "disconnect_bt"};
+                                 "console_bt", "disconnect_bt"};
     QPushButton *previous = nullptr;
     QImage previousFocused;
     for (const QString &name : buttons) {
@@ -389,7 +389,8 @@ void tst_accessibility::pageButtonsAndTabsWorkFromTheKeyboard()
     auto *area = child<QScrollArea>(&window, "widget_area");
     const QList<QPair<const char *, const char *>> pages = {
         {"players_bt", "widget_player"}, {"changemap_bt", "widget_changemap"},
-        {"other_bt", "widget_other"}, {"variables_bt", "widget_variables"}};
+        {"other_bt", "widget_other"}, {"console_bt", "widget_console"},
+        {"variables_bt", "widget_variables"}};
     for (const auto &[button, page] : pages) {
         auto *pageButton = child<QPushButton>(&window, button);
         pageButton->setFocus(Qt::TabFocusReason);
