@@ -311,9 +311,10 @@ bool Server::Send(const QString &command, bool silent, bool urgent)
     if (session->send(command, urgent))
         return true;
 
-    logError(where, QStringLiteral("Unable to send command '%1'").arg(printable(command)));
+    const QString shown = printable(Vorlix_ConsoleCommands::redacted(command));
+    logError(where, QStringLiteral("Unable to send command '%1'").arg(shown));
     if (!silent)
-        ErrorBox(translate("General", "Cannot send command '%1' to server").arg(printable(command)));
+        ErrorBox(translate("General", "Cannot send command '%1' to server").arg(shown));
     return false;
 }
 
@@ -324,7 +325,8 @@ bool Server::SendAction(const QString &command)
     ++actionsOutstanding[command];
     ++actionsWaiting;
     // Until its reply arrives; replaced by the reply.
-    Q_EMIT status_message(translate("General", "Sending '%1'…").arg(printable(command)), 0);
+    Q_EMIT status_message(
+        translate("General", "Sending '%1'…").arg(printable(Vorlix_ConsoleCommands::redacted(command))), 0);
     return true;
 }
 
@@ -341,9 +343,9 @@ bool Server::Send(const QStringList &commands, bool silent)
 bool Server::Refuse(const QString &command, const QString &reason)
 {
     // Nothing is sent: the argument would have changed what the server runs.
-    logError(QStringLiteral("Server::Send"),
-             QStringLiteral("Unable to send command '%1': %2").arg(printable(command), reason));
-    ErrorBox(translate("General", "Cannot send command '%1' to server").arg(printable(command)));
+    const QString shown = printable(Vorlix_ConsoleCommands::redacted(command));
+    logError(QStringLiteral("Server::Send"), QStringLiteral("Unable to send command '%1': %2").arg(shown, reason));
+    ErrorBox(translate("General", "Cannot send command '%1' to server").arg(shown));
     return false;
 }
 
@@ -634,6 +636,7 @@ void Server::ShowStatusStrip(bool show)
 void Server::Received_UnknownCommand(QString command_name)
 {
     VORLIX_TRACE("Server::Received_UnknownCommand");
+    command_name = Vorlix_ConsoleCommands::redacted(command_name);
     logInfo(QStringLiteral("Server::Received_UnknownCommand"),
             QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
     // A server version that lacks some of the variables answers each of their reads on every
@@ -687,7 +690,15 @@ void Server::Received_Answer(QString command, QString reply, bool failed)
     const QString outcome = Vorlix_ActionHistory::outcomeOf(reply, failed);
     auto waiting = actionsOutstanding.find(command);
     const bool action = waiting != actionsOutstanding.end() && waiting.value() > 0;
-    consolePage->addEntry(command, reply, outcome, !action);
+    // A password set from the console is neither shown nor kept.
+    const QString shown = Vorlix_ConsoleCommands::redacted(command);
+    if (shown != command) {
+        // The server may echo the value (an unknown-command reply does).
+        const QString value = command.trimmed().section(QLatin1Char(' '), 1).trimmed();
+        if (!value.isEmpty())
+            reply.replace(value, QStringLiteral("<hidden>"));
+    }
+    consolePage->addEntry(shown, reply, outcome, !action);
     if (!action)
         return;
     if (--waiting.value() == 0)
@@ -699,7 +710,7 @@ void Server::Received_Answer(QString command, QString reply, bool failed)
     entry.profile = profileName;
     entry.server = connectionHost;
     entry.port = connectionPort;
-    entry.command = command;
+    entry.command = shown;
     entry.reply = reply;
     entry.outcome = outcome;
     history->append(entry);
@@ -707,10 +718,10 @@ void Server::Received_Answer(QString command, QString reply, bool failed)
     // The status bar holds one line: the reply's first, as the server wrote it.
     QString text = reply.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (text.isEmpty())
-        text = translate("General", "'%1' done").arg(printable(command));
+        text = translate("General", "'%1' done").arg(printable(shown));
     if (outcome != QLatin1String("ok")) {
         logWarning(QStringLiteral("Server::Received_Answer"),
-                   QStringLiteral("'%1' failed: %2").arg(printable(command), printable(text)));
+                   QStringLiteral("'%1' failed: %2").arg(printable(shown), printable(text)));
         text = translate("General", "Error: %1").arg(text);
     }
     if (actionsWaiting > 0)

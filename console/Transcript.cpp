@@ -224,15 +224,22 @@ void Transcript::Send_Line()
     const QString problem = Vorlix_ConsoleCommands::argumentProblem(line);
     if (!problem.isEmpty()) {
         // Nothing is sent: the game console would run what follows as a command of its own.
+        // The reason quotes the line: not in the log when the line sets a password.
         logError(QStringLiteral("Transcript::Send_Line"),
-                 QStringLiteral("Console line refused: %1").arg(problem));
+                 QStringLiteral("Console line refused: %1")
+                     .arg(Vorlix_ConsoleCommands::setsPassword(line) ? QStringLiteral("(password hidden)")
+                                                                     : problem));
         const QString text = translate(kContext, "Not sent: %1").arg(problem);
         refusalLabel->setText(text);
         Q_EMIT status_message(text);
         return;
     }
     refusalLabel->clear();
-    history.add(line);
+    // A line that sets a password is not kept in the settings store.
+    if (!Vorlix_ConsoleCommands::setsPassword(line))
+        history.add(line);
+    else
+        history.resetWalk();
     commandLine->clear();
     Q_EMIT command_entered(line);
 }

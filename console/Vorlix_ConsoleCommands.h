@@ -23,6 +23,11 @@ public:
     // Words after which a player name follows.
     static QStringList playerCommands();
 
+    // The command as it may be shown, kept or logged: a command whose first word names a
+    // password (sv_password and the like) has its value replaced by "<hidden>".
+    static QString redacted(const QString &command);
+    static bool setsPassword(const QString &command);
+
     // The first word of the playlist command (the "Run playlist" button's object name).
     static QString playlistWord();
 

@@ -5,6 +5,7 @@
 #include "console/Transcript.h"
 #include "console/Vorlix_ActionHistory.h"
 #include "console/Vorlix_CommandHistory.h"
+#include "console/Vorlix_ConsoleCommands.h"
 #include "console/Vorlix_Transcript.h"
 #include "support/ModalWatcher.h"
 #include "support/SimProcess.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void transcriptFilter();
     void transcriptExport();
     void commandHistory();
+    void redacted_data();
+    void redacted();
 
     void refusedLineSendsNothing_data();
     void refusedLineSendsNothing();
@@ -65,6 +68,7 @@ private Q_SLOTS:
 
     void actionReplyReachesTranscriptAndStatusBar();
     void refusedLineNeverReachesServer();
+    void passwordsAreNeverKept();
     void confirmationsAgainstServer_data();
     void confirmationsAgainstServer();
 
@@ -297,6 +301,24 @@ void tst_console::commandHistory()
     reread.load(QStringLiteral("Work"));
     QCOMPARE(reread.lines().size(), Vorlix_CommandHistory::kKeep);
     QCOMPARE(reread.lines().constLast(), QStringLiteral("g_timelimit %1").arg(Vorlix_CommandHistory::kKeep + 19));
+}
+
+void tst_console::redacted_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("password variable") << "sv_password Hush_42" << "sv_password <hidden>";
+    QTest::newRow("any letter case") << "  HTTP_Password  a b " << "HTTP_Password <hidden>";
+    QTest::newRow("bare name reads it") << "sv_password" << "sv_password";
+    QTest::newRow("other commands unchanged") << "kick Psycho" << "kick Psycho";
+    QTest::newRow("a name holding the word") << "kick password_joe" << "kick password_joe";
+}
+
+void tst_console::redacted()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    QCOMPARE(Vorlix_ConsoleCommands::redacted(command), shown);
 }
 
 void tst_console::refusedLineSendsNothing_data()
@@ -556,6 +578,28 @@ void tst_console::refusedLineNeverReachesServer()
         QVERIFY2(!command.contains(QLatin1String("quit")), qPrintable(command));
     c.server.flushHistory();
     QCOMPARE(historyLines(sim.host(), sim.port()).size(), 1);
+}
+
+void tst_console::passwordsAreNeverKept()
+{
+    SimProcess sim({"--verbose"});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    ConsoleFixture c;
+    QVERIFY(c.connectTo(sim, QStringLiteral("Home")));
+    c.type(QStringLiteral("sv_password Hush_42"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.messages.count() >= 2, kWait); // sending, then the reply
+    QVERIFY(posted(sim.errorOutput()).contains(QStringLiteral("sv_password Hush_42"))); // it was sent
+    for (const QString &text : c.messageTexts() + c.boxes.texts())
+        QVERIFY2(!text.contains(QLatin1String("Hush_42")), qPrintable(text));
+    QVERIFY(c.view->toPlainText().contains(QLatin1String("> sv_password <hidden>")));
+    QVERIFY(!c.view->toPlainText().contains(QLatin1String("Hush_42")));
+    c.server.flushHistory();
+    const QList<QByteArray> lines = historyLines(sim.host(), sim.port());
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(!lines.first().contains("Hush_42"), lines.first().constData());
+    Vorlix_CommandHistory typed;
+    typed.load(QStringLiteral("Home"));
+    QVERIFY(!typed.lines().join(QLatin1Char(' ')).contains(QLatin1String("Hush_42")));
 }
 
 void tst_console::confirmationsAgainstServer_data()
