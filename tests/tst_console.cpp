@@ -1,5 +1,6 @@
 #include "app/Vorlix_Startup.h"
 #include "console/ChangeMap.h"
+#include "console/Other.h"
 #include "console/Players.h"
 #include "console/Server.h"
 #include "console/Transcript.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void confirmation_data();
     void confirmation();
     void changeMapWithoutChoiceSaysWhy();
+    void otherPageAsks_data();
+    void otherPageAsks();
     void statusBarShowsServerMessages();
 
     void actionReplyReachesTranscriptAndStatusBar();
@@ -503,6 +506,45 @@ void tst_console::changeMapWithoutChoiceSaysWhy()
     QCOMPARE(said.at(0).at(0).toString(), QStringLiteral("Choose a game mode and a map first"));
     QCOMPARE(changed.count(), 0);
     QVERIFY(!answer.seen);
+}
+
+void tst_console::otherPageAsks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("start game") << "gl_startgame" << "Start the game now?" << "gl_startgame";
+    QTest::newRow("playlist") << "startplaylist" << "Start the playlist 'Team Deathmatch' with 'Standard'?"
+                              << "startplaylist TeamDeathMatch__Standard";
+}
+
+void tst_console::otherPageAsks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    QFETCH(QString, command);
+
+    Other page;
+    page.show();
+    QSignalSpy used(&page, &Other::command_used);
+    page.findChild<QComboBox *>(QStringLiteral("gamerulesList"))->setCurrentText(QStringLiteral("Team Deathmatch"));
+    auto *modifiers = page.findChild<QListWidget *>(QStringLiteral("modifiersList"));
+    QTRY_VERIFY(!modifiers->findItems(QStringLiteral("Standard"), Qt::MatchExactly).isEmpty());
+    modifiers->setCurrentItem(modifiers->findItems(QStringLiteral("Standard"), Qt::MatchExactly).first());
+
+    {
+        ModalAnswer cancel(Qt::Key_Escape);
+        QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+        QTRY_VERIFY(cancel.seen);
+        QCOMPARE(cancel.text, question);
+    }
+    ModalAnswer confirm(Qt::Key_Return);
+    QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+    QTRY_VERIFY(confirm.seen);
+    QTRY_VERIFY(!used.isEmpty());
+    // The cancelled click had finished before this one was handled: it sent nothing.
+    QCOMPARE(used.count(), 1);
+    QCOMPARE(used.at(0).at(0).toString(), command);
 }
 
 void tst_console::statusBarShowsServerMessages()
