@@ -275,9 +275,10 @@ bool Server::StartConnection(const QString &host, const QString &password, quint
     connect(session, &Vorlix_CryHttp::status_received, this, &Server::Received_Status, queued);
     actionsOutstanding.clear();
     actionsWaiting = 0;
+    connectionProfile = profileName;
     connectionHost = host;
     connectionPort = httpPort;
-    consolePage->setConnection(profileName, host, httpPort);
+    consolePage->setConnection(connectionProfile, host, httpPort);
 
     if (session->connect(host, password, gamePort, httpPort))
         return true;
@@ -707,7 +708,7 @@ void Server::Received_Answer(QString command, QString reply, bool failed)
 
     Vorlix_ActionHistory::Entry entry;
     entry.time = QDateTime::currentDateTimeUtc();
-    entry.profile = profileName;
+    entry.profile = connectionProfile;
     entry.server = connectionHost;
     entry.port = connectionPort;
     entry.command = shown;

@@ -133,7 +133,8 @@ private:
     Other *otherPage = nullptr;
     Transcript *consolePage = nullptr;
     Vorlix_ActionHistory *history = nullptr;
-    QString profileName;
+    QString profileName;       // for the next connection
+    QString connectionProfile; // of the current one
     QString connectionHost;
     quint16 connectionPort = 0;
     QHash<QString, int> actionsOutstanding; // actions sent, by command, not yet answered
