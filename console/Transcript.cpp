@@ -169,6 +169,15 @@ void Transcript::appendToView(const Vorlix_Transcript::Entry &entry)
 {
     QScrollBar *bar = transcriptView->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor cursor(transcriptView->document());
+    cursor.movePosition(QTextCursor::End);
+    insertEntry(cursor, entry);
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void Transcript::insertEntry(QTextCursor &cursor, const Vorlix_Transcript::Entry &entry)
+{
     QString text = Vorlix_Transcript::toText(entry);
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextCharFormat format;
@@ -176,14 +185,10 @@ void Transcript::appendToView(const Vorlix_Transcript::Entry &entry)
         format.setForeground(QColor(0xB0, 0x00, 0x20));
     else if (entry.refresh || entry.earlier)
         format.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-    QTextCursor cursor(transcriptView->document());
-    cursor.movePosition(QTextCursor::End);
     if (!transcriptView->document()->isEmpty())
         cursor.insertBlock();
     // insertText takes the text as it is: no markup is interpreted.
     cursor.insertText(text, format);
-    if (atEnd)
-        bar->setValue(bar->maximum());
 }
 
 QList<Vorlix_Transcript::Entry> Transcript::onShow() const
@@ -212,8 +217,13 @@ QList<Vorlix_Transcript::Entry> Transcript::onShow() const
 void Transcript::Rebuild()
 {
     transcriptView->clear();
+    // One edit for the lot: the layout is done once, not after every entry.
+    QTextCursor cursor(transcriptView->document());
+    cursor.beginEditBlock();
     for (const Vorlix_Transcript::Entry &entry : onShow())
-        appendToView(entry);
+        insertEntry(cursor, entry);
+    cursor.endEditBlock();
+    transcriptView->verticalScrollBar()->setValue(transcriptView->verticalScrollBar()->maximum());
 }
 
 void Transcript::Send_Line()

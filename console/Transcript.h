@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStringListModel;
+class QTextCursor;
 
 // The console page: every command sent and the server's reply, and a command line that sends
 // one console command. Replies are shown as plain text: a server's text is never read as markup.
@@ -49,6 +50,7 @@ private:
     void setupUi();
     void retranslateUi();
     void appendToView(const Vorlix_Transcript::Entry &entry);
+    void insertEntry(QTextCursor &cursor, const Vorlix_Transcript::Entry &entry);
     void updateCompletion();
     QList<Vorlix_Transcript::Entry> onShow() const;
 
