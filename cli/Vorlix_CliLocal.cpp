@@ -5,6 +5,7 @@
 #include "cli/Vorlix_CliOutput.h"
 #include "cli/Vorlix_CliPassword.h"
 #include "cli/Vorlix_CliCatalogue.h"
+#include "console/Vorlix_ActionHistory.h"
 #include "console/Vorlix_GameCatalogue.h"
 #include "profiles/Vorlix_ProfilesDB.h"
 #include "ui/Vorlix_IPStringUtils.h"
@@ -40,6 +41,8 @@ QStringList modesOf(const QList<SGameRule *> &modes, int mask)
 
 int Vorlix_CliLocal::run(const Vorlix_CliOptions &options)
 {
+    if (options.command == QLatin1String("history"))
+        return history(options);
     if (options.command != QLatin1String("profiles"))
         return catalogue(options);
     const QString action = options.words.first();
@@ -202,5 +205,43 @@ int Vorlix_CliLocal::removeProfile(const Vorlix_CliOptions &options)
         Vorlix_CliOutput::printJson(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("profile"), name}});
     else
         Vorlix_CliOutput::print(QStringLiteral("Removed profile %1").arg(name));
+    return Vorlix_CliOptions::Success;
+}
+
+int Vorlix_CliLocal::history(const Vorlix_CliOptions &options)
+{
+    const QList<Vorlix_ActionHistory::Entry> entries =
+        Vorlix_ActionHistory::read(options.profile, options.since.toUTC());
+    if (options.json) {
+        QJsonArray array;
+        for (const Vorlix_ActionHistory::Entry &entry : entries) {
+            array.append(QJsonObject{
+                {QStringLiteral("time"), entry.time.toUTC().toString(Qt::ISODateWithMs)},
+                {QStringLiteral("profile"), entry.profile},
+                {QStringLiteral("server"), entry.server},
+                {QStringLiteral("port"), int(entry.port)},
+                {QStringLiteral("command"), entry.command},
+                {QStringLiteral("reply"), entry.reply},
+                {QStringLiteral("outcome"), entry.outcome},
+            });
+        }
+        Vorlix_CliOutput::printJson(array);
+        return Vorlix_CliOptions::Success;
+    }
+    QList<QStringList> rows;
+    for (const Vorlix_ActionHistory::Entry &entry : entries) {
+        // One line per entry: the reply's lines are joined.
+        rows.append({entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     entry.profile, QStringLiteral("%1:%2").arg(entry.server).arg(entry.port),
+                     entry.command, entry.outcome,
+                     entry.reply.simplified()});
+    }
+    if (rows.isEmpty())
+        Vorlix_CliOutput::print(QStringLiteral("No history\n"));
+    else
+        Vorlix_CliOutput::print(Vorlix_CliOutput::table(
+            {QStringLiteral("Time"), QStringLiteral("Profile"), QStringLiteral("Server"),
+             QStringLiteral("Command"), QStringLiteral("Outcome"), QStringLiteral("Reply")},
+            rows));
     return Vorlix_CliOptions::Success;
 }

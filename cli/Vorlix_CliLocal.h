@@ -22,4 +22,5 @@ private:
     static int listProfiles(const Vorlix_CliOptions &options);
     static int addProfile(const Vorlix_CliOptions &options);
     static int removeProfile(const Vorlix_CliOptions &options);
+    static int history(const Vorlix_CliOptions &options);
 };

@@ -3,6 +3,7 @@
 #include "app/AppIdentity.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QMap>
 
 namespace {
@@ -20,7 +21,7 @@ const QMap<QString, QPair<int, int>> &wordCounts()
         {QStringLiteral("playlist"), {2, 2}},  {QStringLiteral("start"), {0, 0}},
         {QStringLiteral("exec"), {1, -1}},     {QStringLiteral("modes"), {0, 0}},
         {QStringLiteral("maps"), {0, 0}},      {QStringLiteral("modifiers"), {0, 0}},
-        {QStringLiteral("profiles"), {1, 2}},
+        {QStringLiteral("profiles"), {1, 2}},  {QStringLiteral("history"), {0, 0}},
     };
     return counts;
 }
@@ -43,6 +44,8 @@ const char *const kDescription =
     "  exec WORD...            the words joined by blanks, sent as one console command;\n"
     "                          prints the server's reply (put -- before words starting with -)\n"
     "Catalogue (no server needed): modes, maps, modifiers\n"
+    "History (no server needed):\n"
+    "  history [--profile NAME] [--since DATE]   what was done on servers from the window\n"
     "Profiles (the same store as the GUI):\n"
     "  profiles list\n"
     "  profiles add NAME --host ADDR --port PORT [--game-port PORT]\n"
@@ -77,7 +80,8 @@ bool Vorlix_CliOptions::readPort(const QString &text, quint16 &port)
 bool Vorlix_CliOptions::needsServer() const
 {
     static const QStringList local = {QStringLiteral("modes"), QStringLiteral("maps"),
-                                      QStringLiteral("modifiers"), QStringLiteral("profiles")};
+                                      QStringLiteral("modifiers"), QStringLiteral("profiles"),
+                                      QStringLiteral("history")};
     return !local.contains(command);
 }
 
@@ -115,9 +119,12 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
                                          QStringLiteral("Log in again up to N times when the connection fails "
                                                         "or the service is busy (default 0)."),
                                          QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption sinceOption(QStringLiteral("since"),
+                                         QStringLiteral("history: entries from this date or time on (ISO 8601, local time)."),
+                                         QStringLiteral("date"));
     parser.addOptions({helpOption, versionOption, hostOption, portOption, gamePortOption,
                        passwordFileOption, profileOption, jsonOption, verboseOption, timeoutOption,
-                       retryOption});
+                       retryOption, sinceOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("command [words...]"));
 
@@ -140,6 +147,19 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     verbose = parser.isSet(verboseOption);
     passwordFile = parser.value(passwordFileOption);
     profile = parser.value(profileOption);
+    if (parser.isSet(sinceOption)) {
+        const QString text = parser.value(sinceOption);
+        since = QDateTime::fromString(text, Qt::ISODate);
+        if (!since.isValid()) {
+            const QDate day = QDate::fromString(text, Qt::ISODate);
+            if (day.isValid())
+                since = day.startOfDay();
+        }
+        if (!since.isValid()) {
+            error = QStringLiteral("--since: not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM): '%1'").arg(text);
+            return false;
+        }
+    }
     if (parser.isSet(hostOption)) {
         hasHost = true;
         host = parser.value(hostOption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,7 @@ public:
     bool verbose = false;
     int timeoutSeconds = 15;
     int retries = 0; // further logins after a lost connection, a restart or a busy service
+    QDateTime since; // history: invalid for all
 
     QString command;    // the first positional word
     QStringList words;  // the words after it

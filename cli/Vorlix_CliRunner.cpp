@@ -719,7 +719,14 @@ void Vorlix_CliRunner::printResult()
         } else if (command == QLatin1String("exec")) {
             Vorlix_CliOutput::print(actionReplies.join(QLatin1Char('\n')));
         } else {
-            Vorlix_CliOutput::print(QStringLiteral("OK: %1").arg(sent.join(QStringLiteral(", then "))));
+            // The server's own words: "OK" alone hid a player that was not found.
+            QStringList lines;
+            for (int i = 0; i < sent.size(); ++i) {
+                const QString reply = actionReplies.value(i).trimmed();
+                const QString text = reply.isEmpty() ? QStringLiteral("OK: %1").arg(sent.at(i)) : reply;
+                lines << (sent.size() > 1 ? QStringLiteral("%1: %2").arg(sent.at(i), text) : text);
+            }
+            Vorlix_CliOutput::print(lines.join(QLatin1Char('\n')));
         }
     }
 }

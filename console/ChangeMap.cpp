@@ -5,6 +5,7 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "ui/Vorlix_Confirm.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QComboBox>
@@ -222,11 +223,13 @@ void ChangeMap::Change_Map()
     const QListWidgetItem *current = mapList->currentItem();
     if (!current) {
         logError(logName, QStringLiteral("Map not selected"));
+        Q_EMIT status_message(translate(kContext, "Choose a game mode and a map first"));
         mapSend_bt->setEnabled(true);
         return;
     }
     if (gamerulesList->currentIndex() == 0) {
         logError(logName, QStringLiteral("Gamemode not selected"));
+        Q_EMIT status_message(translate(kContext, "Choose a game mode first"));
         mapSend_bt->setEnabled(true);
         return;
     }
@@ -242,6 +245,7 @@ void ChangeMap::Change_Map()
         mapSend_bt->setEnabled(true);
         return;
     }
-    Q_EMIT changed_map(gameRulesId, mapId);
+    if (Vorlix_Confirm::changeMap(this, gamerulesList->currentText(), current->text()))
+        Q_EMIT changed_map(gameRulesId, mapId);
     mapSend_bt->setEnabled(true);
 }

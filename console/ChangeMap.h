@@ -29,6 +29,8 @@ public:
 
 Q_SIGNALS:
     void changed_map(const QString &gameRules, const QString &map);
+    // Why the button did nothing, for the window's status bar.
+    void status_message(const QString &text);
 
 public Q_SLOTS:
     void Change_Map();

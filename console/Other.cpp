@@ -4,7 +4,9 @@
 #include "app/Log.h"
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
+#include "console/Vorlix_ConsoleCommands.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "ui/Vorlix_Confirm.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QComboBox>
@@ -197,6 +199,8 @@ void Other::Generic_Command_Clicked()
         logError(logName, QStringLiteral("Empty command"));
         return;
     }
+    if (command == Vorlix_ConsoleCommands::startGame() && !Vorlix_Confirm::startGame(this))
+        return;
     Q_EMIT command_used(command);
 }
 
@@ -211,10 +215,12 @@ void Other::Change_PlayList()
         const QListWidgetItem *current = modifiersList->currentItem();
         if (!current) {
             logError(logName, QStringLiteral("Modifier not selected"));
+            Q_EMIT status_message(translate(kContext, "Choose a game mode and a modifier first"));
             return QString();
         }
         if (gamerulesList->currentIndex() == 0) {
             logError(logName, QStringLiteral("Gamemode not selected"));
+            Q_EMIT status_message(translate(kContext, "Choose a game mode first"));
             return QString();
         }
         const QString gameRulesId =
@@ -236,7 +242,9 @@ void Other::Change_PlayList()
         return QStringLiteral("%1 %2__%3").arg(command, gameRulesId, modifierId);
     };
     const QString playlist = check();
-    if (!playlist.isEmpty())
+    if (!playlist.isEmpty()
+        && Vorlix_Confirm::startPlaylist(this, gamerulesList->currentText(),
+                                         modifiersList->currentItem()->text()))
         Q_EMIT command_used(playlist);
     startplaylist->setEnabled(true);
 }

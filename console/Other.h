@@ -30,6 +30,8 @@ public:
 
 Q_SIGNALS:
     void command_used(const QString &command);
+    // Why a button did nothing, for the window's status bar.
+    void status_message(const QString &text);
 
 public Q_SLOTS:
     void Generic_Command_Clicked();

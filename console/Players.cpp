@@ -8,6 +8,7 @@
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
+#include "ui/Vorlix_Confirm.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QAbstractItemView>
@@ -400,7 +401,7 @@ void Players::Kick()
     }
     ButtonGuard guard(kickPlayer_bt);
     QString name;
-    if (!selectedPlayer(name))
+    if (!selectedPlayer(name) || !Vorlix_Confirm::kick(this, name))
         return;
     Q_EMIT kick_player(name);
     Q_EMIT refresh_playerlist();
@@ -416,7 +417,7 @@ void Players::Assign_Ban()
     }
     ButtonGuard guard(assignBan_bt);
     QString name;
-    if (!selectedPlayer(name))
+    if (!selectedPlayer(name) || !Vorlix_Confirm::ban(this, name))
         return;
     Q_EMIT ban_player(name);
     Q_EMIT refresh_banlist();
@@ -449,7 +450,7 @@ void Players::Remove_Ban()
     ButtonGuard guard(removeBan_bt);
     // Only -1 marks the empty record: a ban whose profile read as 0 is still a real row.
     const SBan ban = bansModel->getBan(banList->currentIndex());
-    if (ban == SBan() || ban.profile == -1)
+    if (ban == SBan() || ban.profile == -1 || !Vorlix_Confirm::unban(this, ban.name))
         return;
     Q_EMIT unban_player(ban.name);
     Q_EMIT refresh_banlist();
@@ -465,7 +466,8 @@ void Players::Remove_ReservedSlot()
     }
     ButtonGuard guard(removeReservedSlot_bt);
     const SReservedSlot slot = reservedSlotsModel->getSlot(reservedSlotList->currentIndex());
-    if (slot == SReservedSlot() || slot.name.isEmpty())
+    if (slot == SReservedSlot() || slot.name.isEmpty()
+        || !Vorlix_Confirm::removeReservedSlot(this, slot.name))
         return;
     Q_EMIT del_reservedslot(slot.name);
     Q_EMIT refresh_reservedslotlist();
@@ -476,7 +478,7 @@ void Players::Add_Ban()
     VORLIX_TRACE("Players::Add_Ban");
     ButtonGuard guard(addBan_bt);
     QString name;
-    if (!manualName("Players::Add_Ban", argBan, name))
+    if (!manualName("Players::Add_Ban", argBan, name) || !Vorlix_Confirm::ban(this, name))
         return;
     Q_EMIT ban_player(name);
     Q_EMIT refresh_banlist();

@@ -7,14 +7,18 @@
 #include "console/ChangeMap.h"
 #include "console/Other.h"
 #include "console/Players.h"
+#include "console/Transcript.h"
 #include "console/Variables.h"
+#include "console/Vorlix_ActionHistory.h"
 #include "console/Vorlix_ConsoleCommands.h"
 #include "console/Vorlix_PageStack.h"
+#include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_StatusStrip.h"
 #include "net/Vorlix_CryHttp.h"
 #include "net/Vorlix_Reconnector.h"
 #include "update/Vorlix_SplashScreen.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
@@ -70,6 +74,8 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
     playersPage = new Players;
     changeMapPage = new ChangeMap;
     otherPage = new Other;
+    consolePage = new Transcript;
+    history = new Vorlix_ActionHistory(this);
 
     // The pages stay in one stack for the console's whole life. Taking the page on show out of
     // the scroll area and putting the next one in, on every switch, crashed the program while a
@@ -77,7 +83,8 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
     pageStack = new Vorlix_PageStack;
     pageStack->setObjectName(QStringLiteral("pageStack"));
     for (QWidget *page : {static_cast<QWidget *>(variablesPage), static_cast<QWidget *>(playersPage),
-                          static_cast<QWidget *>(changeMapPage), static_cast<QWidget *>(otherPage)})
+                          static_cast<QWidget *>(changeMapPage), static_cast<QWidget *>(otherPage),
+                          static_cast<QWidget *>(consolePage)})
         pageStack->addWidget(page);
     Highlight(variables_bt);
     pageStack->showPage(variablesPage);
@@ -89,6 +96,7 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
     connect(players_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
     connect(changemap_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
     connect(other_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
+    connect(console_bt, &QPushButton::clicked, this, &Server::Change_Current_Widget, queued);
     connect(disconnect_bt, &QPushButton::clicked, this, &Server::Server_Disconnect, queued);
 
     connect(variablesPage, &Variables::variable_changed, this, &Server::Send_Variable, queued);
@@ -104,6 +112,10 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
             &Server::Send_Refresh_ReservedSlots, queued);
     connect(playersPage, &Players::update_server_status, this, &Server::Change_Server_Status, queued);
     connect(changeMapPage, &ChangeMap::changed_map, this, &Server::Send_Map_Gamerules, queued);
+    connect(changeMapPage, &ChangeMap::status_message, this, &Server::Page_Message, queued);
+    connect(otherPage, &Other::status_message, this, &Server::Page_Message, queued);
+    connect(consolePage, &Transcript::command_entered, this, &Server::Send_Console, queued);
+    connect(consolePage, &Transcript::status_message, this, &Server::Page_Message, queued);
 
     // Unknown variables are named once the refresh that found them is answered: this timer looks
     // for that moment (and gives up waiting after a while).
@@ -130,6 +142,7 @@ Server::~Server()
     delete playersPage;
     delete changeMapPage;
     delete otherPage;
+    delete consolePage;
 }
 
 void Server::setupUi()
@@ -157,7 +170,7 @@ void Server::setupUi()
     scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
     scrollAreaWidgetContents->setGeometry(QRect(0, 0, 918, 400));
     widget_area->setWidget(scrollAreaWidgetContents);
-    gridLayout->addWidget(widget_area, 0, 1, 6, 1);
+    gridLayout->addWidget(widget_area, 0, 1, 7, 1);
 
     changemap_bt = pageButton(this, "changemap_bt");
     gridLayout->addWidget(changemap_bt, 1, 0);
@@ -165,11 +178,13 @@ void Server::setupUi()
     gridLayout->addWidget(players_bt, 2, 0);
     other_bt = pageButton(this, "other_bt");
     gridLayout->addWidget(other_bt, 3, 0);
-    verticalSpacer = new QSpacerItem(121, 198, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    gridLayout->addItem(verticalSpacer, 4, 0);
+    console_bt = pageButton(this, "console_bt");
+    gridLayout->addWidget(console_bt, 4, 0);
+    verticalSpacer = new QSpacerItem(121, 158, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    gridLayout->addItem(verticalSpacer, 5, 0);
     disconnect_bt = pageButton(this, "disconnect_bt");
     disconnect_bt->setIcon(QIcon(QStringLiteral(":/back.png")));
-    gridLayout->addWidget(disconnect_bt, 5, 0);
+    gridLayout->addWidget(disconnect_bt, 6, 0);
 
     gridLayout_2->addLayout(gridLayout, 0, 0);
 
@@ -184,7 +199,8 @@ void Server::setupUi()
     setTabOrder(variables_bt, changemap_bt);
     setTabOrder(changemap_bt, players_bt);
     setTabOrder(players_bt, other_bt);
-    setTabOrder(other_bt, disconnect_bt);
+    setTabOrder(other_bt, console_bt);
+    setTabOrder(console_bt, disconnect_bt);
     setTabOrder(disconnect_bt, widget_area);
 
     retranslateUi();
@@ -197,6 +213,7 @@ void Server::retranslateUi()
     changemap_bt->setText(translate(kContext, "Change map"));
     players_bt->setText(translate(kContext, "Players"));
     other_bt->setText(translate(kContext, "Other"));
+    console_bt->setText(translate(kContext, "Console"));
     disconnect_bt->setText(translate(kContext, "Disconnect"));
     widget_area->setAccessibleName(translate(kContext, "Console page"));
 }
@@ -273,6 +290,14 @@ bool Server::OpenSession()
             queued);
     connect(session, &Vorlix_CryHttp::variable_value_received, variablesPage,
             &Variables::set_variable, queued);
+    connect(session, &Vorlix_CryHttp::answered, this, &Server::Received_Answer, queued);
+    connect(session, &Vorlix_CryHttp::status_received, this, &Server::Received_Status, queued);
+    actionsOutstanding.clear();
+    actionsWaiting = 0;
+    connectionProfile = profileName;
+    connectionHost = host;
+    connectionPort = httpPort;
+    consolePage->setConnection(connectionProfile, host, httpPort);
 
     if (session->connect(host, connectionPassword, connectionGamePort, httpPort))
         return true;
@@ -292,7 +317,7 @@ void Server::setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs)
     sessionAnswerTimeout = answerTimeoutMs;
 }
 
-bool Server::Send(const QString &command, bool silent)
+bool Server::Send(const QString &command, bool silent, bool urgent)
 {
     VORLIX_TRACE("Server::Send");
     const QString where = QStringLiteral("Server::Send");
@@ -303,13 +328,26 @@ bool Server::Send(const QString &command, bool silent)
             ErrorBox(translate("General", "Not connected to server"));
         return false;
     }
-    if (session->send(command))
+    if (session->send(command, urgent))
         return true;
 
-    logError(where, QStringLiteral("Unable to send command '%1'").arg(printable(command)));
+    const QString shown = printable(Vorlix_ConsoleCommands::redacted(command));
+    logError(where, QStringLiteral("Unable to send command '%1'").arg(shown));
     if (!silent)
-        ErrorBox(translate("General", "Cannot send command '%1' to server").arg(printable(command)));
+        ErrorBox(translate("General", "Cannot send command '%1' to server").arg(shown));
     return false;
+}
+
+bool Server::SendAction(const QString &command)
+{
+    if (!Send(command, false, true))
+        return false;
+    ++actionsOutstanding[command];
+    ++actionsWaiting;
+    // Until its reply arrives; replaced by the reply.
+    Q_EMIT status_message(
+        translate("General", "Sending '%1'…").arg(printable(Vorlix_ConsoleCommands::redacted(command))), 0);
+    return true;
 }
 
 bool Server::Send(const QStringList &commands, bool silent)
@@ -325,16 +363,28 @@ bool Server::Send(const QStringList &commands, bool silent)
 bool Server::Refuse(const QString &command, const QString &reason)
 {
     // Nothing is sent: the argument would have changed what the server runs.
-    logError(QStringLiteral("Server::Send"),
-             QStringLiteral("Unable to send command '%1': %2").arg(printable(command), reason));
-    ErrorBox(translate("General", "Cannot send command '%1' to server").arg(printable(command)));
+    const QString shown = printable(Vorlix_ConsoleCommands::redacted(command));
+    logError(QStringLiteral("Server::Send"), QStringLiteral("Unable to send command '%1': %2").arg(shown, reason));
+    ErrorBox(translate("General", "Cannot send command '%1' to server").arg(shown));
     return false;
 }
 
 void Server::Send_Command(QString command_name)
 {
     VORLIX_TRACE("Server::Send_Command");
-    Send(command_name, false);
+    SendAction(command_name);
+}
+
+void Server::Send_Console(QString command)
+{
+    VORLIX_TRACE("Server::Send_Console");
+    // The console page has refused unsafe lines already; check again, this is the last door.
+    const QString problem = Vorlix_ConsoleCommands::argumentProblem(command);
+    if (!problem.isEmpty()) {
+        Refuse(command, problem);
+        return;
+    }
+    SendAction(command);
 }
 
 void Server::Send_Variable(QString variable_name, QString value)
@@ -345,7 +395,7 @@ void Server::Send_Variable(QString variable_name, QString value)
         Refuse(QStringLiteral("%1 %2").arg(variable_name, value), error);
         return;
     }
-    Send(command, false);
+    SendAction(command);
 }
 
 void Server::Send_Kick(QString player_name)
@@ -356,7 +406,7 @@ void Server::Send_Kick(QString player_name)
         Refuse(QStringLiteral("kick %1").arg(player_name), error);
         return;
     }
-    Send(command, false);
+    SendAction(command);
 }
 
 void Server::Send_ReservedSlot_Add(QString player_name)
@@ -367,7 +417,7 @@ void Server::Send_ReservedSlot_Add(QString player_name)
         Refuse(QStringLiteral("net_add_reserved_slot %1").arg(player_name), error);
         return;
     }
-    Send(command, false);
+    SendAction(command);
 }
 
 void Server::Send_ReservedSlot_Delete(QString player_name)
@@ -378,7 +428,7 @@ void Server::Send_ReservedSlot_Delete(QString player_name)
         Refuse(QStringLiteral("net_remove_reserved_slot %1").arg(player_name), error);
         return;
     }
-    Send(command, false);
+    SendAction(command);
 }
 
 void Server::Send_Ban_Add(QString player_name)
@@ -389,7 +439,7 @@ void Server::Send_Ban_Add(QString player_name)
         Refuse(QStringLiteral("ban %1").arg(player_name), error);
         return;
     }
-    Send(command, false);
+    SendAction(command);
 }
 
 void Server::Send_Ban_Delete(QString player_name)
@@ -400,25 +450,28 @@ void Server::Send_Ban_Delete(QString player_name)
         Refuse(QStringLiteral("ban_remove %1").arg(player_name), error);
         return;
     }
-    Send(command, false);
+    SendAction(command);
 }
 
 void Server::Send_Refresh_Players()
 {
     VORLIX_TRACE("Server::Send_Refresh_Players");
-    Send(Vorlix_ConsoleCommands::status(), false);
+    // Right behind the action that asked for it, not behind the periodic refresh.
+    Send(Vorlix_ConsoleCommands::status(), false, true);
 }
 
 void Server::Send_Refresh_Bans()
 {
     VORLIX_TRACE("Server::Send_Refresh_Bans");
-    Send(Vorlix_ConsoleCommands::banStatus(), false);
+    // Right behind the action that asked for it, not behind the periodic refresh.
+    Send(Vorlix_ConsoleCommands::banStatus(), false, true);
 }
 
 void Server::Send_Refresh_ReservedSlots()
 {
     VORLIX_TRACE("Server::Send_Refresh_ReservedSlots");
-    Send(Vorlix_ConsoleCommands::reservedSlotList(), false);
+    // Right behind the action that asked for it, not behind the periodic refresh.
+    Send(Vorlix_ConsoleCommands::reservedSlotList(), false, true);
 }
 
 void Server::Send_Map_Gamerules(QString gamerule_name, QString map_name)
@@ -434,8 +487,8 @@ void Server::Send_Map_Gamerules(QString gamerule_name, QString map_name)
         Refuse(QStringLiteral("gl_map %1").arg(map_name), error);
         return;
     }
-    if (Send(rulesCommand, false))
-        Send(mapCommand, false);
+    if (SendAction(rulesCommand))
+        SendAction(mapCommand);
 }
 
 void Server::Timer_timeout()
@@ -489,7 +542,7 @@ void Server::Change_Current_Widget()
         return;
     }
 
-    for (QPushButton *button : {variables_bt, players_bt, changemap_bt, other_bt})
+    for (QPushButton *button : {variables_bt, players_bt, changemap_bt, other_bt, console_bt})
         button->setPalette(palette());
 
     QWidget *page = nullptr;
@@ -501,6 +554,8 @@ void Server::Change_Current_Widget()
         page = changeMapPage;
     else if (from == other_bt)
         page = otherPage;
+    else if (from == console_bt)
+        page = consolePage;
     else {
         logError(where, QStringLiteral("Wrong sender"));
         return;
@@ -609,6 +664,10 @@ void Server::Server_DoDisconnection()
         session = nullptr;
     }
     connectedFlag = false;
+    if (actionsWaiting > 0)
+        Q_EMIT status_message(QString(), 0); // nothing is on its way any more
+    actionsOutstanding.clear();
+    actionsWaiting = 0;
     unknownVariablesTimer->stop();
     unknownVariables.clear();
     statusStrip->clear();
@@ -687,6 +746,7 @@ void Server::ShowStatusStrip(bool show)
 void Server::Received_UnknownCommand(QString command_name)
 {
     VORLIX_TRACE("Server::Received_UnknownCommand");
+    command_name = Vorlix_ConsoleCommands::redacted(command_name);
     logInfo(QStringLiteral("Server::Received_UnknownCommand"),
             QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
     // A server version that lacks some of the variables answers each of their reads on every
@@ -733,4 +793,66 @@ void Server::Received_ReservedSlotUnactive()
     if (connectedFlag)
         statusStrip->setReservedSlotsOff(true);
     NoticeBox(translate("General", "Reserved slot system is currently unactive"));
+}
+
+void Server::Received_Answer(QString command, QString reply, bool failed)
+{
+    const QString outcome = Vorlix_ActionHistory::outcomeOf(reply, failed);
+    auto waiting = actionsOutstanding.find(command);
+    const bool action = waiting != actionsOutstanding.end() && waiting.value() > 0;
+    // A password set from the console is neither shown nor kept.
+    const QString shown = Vorlix_ConsoleCommands::redacted(command);
+    if (shown != command) {
+        // The server may echo the value (an unknown-command reply does).
+        const QString value = command.trimmed().section(QLatin1Char(' '), 1).trimmed();
+        if (!value.isEmpty())
+            reply.replace(value, QStringLiteral("<hidden>"));
+    }
+    consolePage->addEntry(shown, reply, outcome, !action);
+    if (!action)
+        return;
+    if (--waiting.value() == 0)
+        actionsOutstanding.erase(waiting);
+    --actionsWaiting;
+
+    Vorlix_ActionHistory::Entry entry;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.profile = connectionProfile;
+    entry.server = connectionHost;
+    entry.port = connectionPort;
+    entry.command = shown;
+    entry.reply = reply;
+    entry.outcome = outcome;
+    history->append(entry);
+
+    // The status bar holds one line: the reply's first, as the server wrote it.
+    QString text = reply.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (text.isEmpty())
+        text = translate("General", "'%1' done").arg(printable(shown));
+    if (outcome != QLatin1String("ok")) {
+        logWarning(QStringLiteral("Server::Received_Answer"),
+                   QStringLiteral("'%1' failed: %2").arg(printable(shown), printable(text)));
+        text = translate("General", "Error: %1").arg(text);
+    }
+    if (actionsWaiting > 0)
+        text += QStringLiteral("  ") + translate("General", "(%1 more sending…)").arg(actionsWaiting);
+    Q_EMIT status_message(printable(text), kReplyShownFor);
+}
+
+void Server::Received_Status(QString reply)
+{
+    QStringList names;
+    for (const SPlayer &player : Vorlix_ReplyParser::parseStatus(reply).players)
+        names << player.name;
+    consolePage->setPlayerNames(names);
+}
+
+void Server::Page_Message(QString text)
+{
+    Q_EMIT status_message(text, kReplyShownFor);
+}
+
+void Server::flushHistory()
+{
+    history->flush();
 }

@@ -4,6 +4,7 @@
 #include "net/Vorlix_ReconnectPolicy.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ class QScrollArea;
 class QSpacerItem;
 class QTimer;
 class Variables;
+class Transcript;
+class Vorlix_ActionHistory;
 class Vorlix_CryHttp;
 class Vorlix_PageStack;
 class Vorlix_Reconnector;
@@ -45,6 +48,15 @@ public:
     SServer currentStatus() const { return status; }
     bool isConnected() const { return connectedFlag; }
 
+    // The profile the next connection is made with (empty: none); it names the entries of the
+    // action history and the console's command history.
+    void setProfileName(const QString &name) { profileName = name; }
+    // Waits until the action history is written (tests, exit).
+    void flushHistory();
+
+    // How long a reply stays in the status bar.
+    static constexpr int kReplyShownFor = 6000;
+
     // Shorter login and answer time-outs for the sessions that follow (tests).
     void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
     // Whether a lost connection is logged in again by itself, with growing pauses (see
@@ -60,6 +72,9 @@ public:
 Q_SIGNALS:
     void disconnected();
     void connected();
+    // A text for the window's status bar: an action's reply, that it is waiting to be sent, why a
+    // button did nothing. 0 keeps it until the next one.
+    void status_message(const QString &text, int timeoutMs);
 
 private Q_SLOTS:
     void Received_UnknownCommand(QString command_name);
@@ -82,12 +97,20 @@ private Q_SLOTS:
     void Server_NotConnected();
     void Server_ConnectedAuthCheck(bool yes);
     void Show_UnknownVariables();
+    void Send_Console(QString command);
+    void Received_Answer(QString command, QString reply, bool failed);
+    void Received_Status(QString reply);
+    void Page_Message(QString text);
 
 private:
     void setupUi();
     void retranslateUi();
 
-    bool Send(const QString &command, bool silent);
+    // urgent: ahead of the refresh (the administrator is waiting for it).
+    bool Send(const QString &command, bool silent, bool urgent = false);
+    // A command the administrator asked for: ahead of the refresh, its reply shown in the status
+    // bar and the transcript, and written to the action history.
+    bool SendAction(const QString &command);
     bool Send(const QStringList &commands, bool silent);
     // A command that could not be built from its argument: logged and reported like a refused one.
     bool Refuse(const QString &command, const QString &reason);
@@ -116,6 +139,7 @@ private:
     QPushButton *changemap_bt = nullptr;
     QPushButton *players_bt = nullptr;
     QPushButton *other_bt = nullptr;
+    QPushButton *console_bt = nullptr;
     QSpacerItem *verticalSpacer = nullptr;
     QPushButton *disconnect_bt = nullptr;
     Vorlix_StatusStrip *statusStrip = nullptr;
@@ -125,6 +149,14 @@ private:
     Players *playersPage = nullptr;
     ChangeMap *changeMapPage = nullptr;
     Other *otherPage = nullptr;
+    Transcript *consolePage = nullptr;
+    Vorlix_ActionHistory *history = nullptr;
+    QString profileName;       // for the next connection
+    QString connectionProfile; // of the current one
+    QString connectionHost;
+    quint16 connectionPort = 0;
+    QHash<QString, int> actionsOutstanding; // actions sent, by command, not yet answered
+    int actionsWaiting = 0;
 
     Vorlix_CryHttp *session = nullptr;
     bool connectedFlag = false;

@@ -68,6 +68,36 @@ QString Vorlix_ConsoleCommands::startGame()
     return QStringLiteral("gl_startgame");
 }
 
+QStringList Vorlix_ConsoleCommands::knownCommands()
+{
+    return {status(), banStatus(), reservedSlotList(), QStringLiteral("kick"), QStringLiteral("ban"),
+            QStringLiteral("ban_remove"), QStringLiteral("net_add_reserved_slot"),
+            QStringLiteral("net_remove_reserved_slot"), QStringLiteral("gl_gamerules"),
+            QStringLiteral("gl_map"), startGame(), playlistWord(), QStringLiteral("sv_say")};
+}
+
+bool Vorlix_ConsoleCommands::setsPassword(const QString &command)
+{
+    const QString word = command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return word.contains(QLatin1String("password"), Qt::CaseInsensitive)
+        || word.contains(QLatin1String("authenticate"), Qt::CaseInsensitive);
+}
+
+QString Vorlix_ConsoleCommands::redacted(const QString &command)
+{
+    if (!setsPassword(command))
+        return command;
+    const QString trimmed = command.trimmed();
+    const int blank = trimmed.indexOf(QLatin1Char(' '));
+    return blank < 0 ? trimmed : trimmed.left(blank) + QStringLiteral(" <hidden>");
+}
+
+QStringList Vorlix_ConsoleCommands::playerCommands()
+{
+    return {QStringLiteral("kick"), QStringLiteral("ban"), QStringLiteral("ban_remove"),
+            QStringLiteral("net_add_reserved_slot"), QStringLiteral("net_remove_reserved_slot")};
+}
+
 QString Vorlix_ConsoleCommands::playlistWord()
 {
     return QStringLiteral("startplaylist");

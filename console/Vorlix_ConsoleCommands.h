@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Builds every console command the program sends, in one place.
 //
@@ -16,6 +17,16 @@ public:
     static QString banStatus();
     static QString reservedSlotList();
     static QString startGame();
+
+    // The command words the console line completes (besides the variable names).
+    static QStringList knownCommands();
+    // Words after which a player name follows.
+    static QStringList playerCommands();
+
+    // The command as it may be shown, kept or logged: a command whose first word names a
+    // password (sv_password and the like) has its value replaced by "<hidden>".
+    static QString redacted(const QString &command);
+    static bool setsPassword(const QString &command);
 
     // The first word of the playlist command (the "Run playlist" button's object name).
     static QString playlistWord();

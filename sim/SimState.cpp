@@ -196,6 +196,12 @@ QString SimState::execute(const QString &command, SimLogin &login)
     }
     if (word == QLatin1String("startplaylist"))
         return startPlaylist(argument);
+    if (word == QLatin1String("sv_say")) {
+        // Failures carry a marker the clients recognise; what was said is echoed.
+        if (argument.isEmpty())
+            return QStringLiteral("[Error] Usage: sv_say <message>");
+        return QStringLiteral("Said to all players: %1").arg(argument);
+    }
     if (const SVariableDefinition *definition = Vorlix_VariableTable::find(word);
         definition && !unknownVariables.contains(word)) {
         if (argument.isEmpty())
@@ -318,7 +324,7 @@ int SimState::newProfile()
 QString SimState::kick(const QString &name)
 {
     if (name.isEmpty())
-        return QStringLiteral("Usage: kick <player name>");
+        return QStringLiteral("[Error] Usage: kick <player name>");
     for (int i = 0; i < m_players.size(); ++i) {
         if (m_players.at(i).name == name) {
             m_players.removeAt(i);
@@ -331,11 +337,11 @@ QString SimState::kick(const QString &name)
 QString SimState::ban(const QString &name)
 {
     if (name.isEmpty())
-        return QStringLiteral("Usage: ban <player name>");
+        return QStringLiteral("[Error] Usage: ban <player name>");
     dropExpiredBans();
     for (const Ban &ban : bans) {
         if (ban.name == name)
-            return QStringLiteral("Player '%1' is already banned").arg(name);
+            return QStringLiteral("[Warning] Player '%1' is already banned").arg(name);
     }
     Ban ban;
     ban.name = name;
@@ -358,7 +364,7 @@ QString SimState::ban(const QString &name)
 QString SimState::removeBan(const QString &name)
 {
     if (name.isEmpty())
-        return QStringLiteral("Usage: ban_remove <player name>");
+        return QStringLiteral("[Error] Usage: ban_remove <player name>");
     dropExpiredBans();
     for (int i = 0; i < bans.size(); ++i) {
         if (bans.at(i).name == name || QString::number(bans.at(i).profile) == name) {
@@ -366,7 +372,7 @@ QString SimState::removeBan(const QString &name)
             return QStringLiteral("Ban of '%1' removed").arg(banned);
         }
     }
-    return QStringLiteral("No ban found for '%1'").arg(name);
+    return QStringLiteral("[Warning] Ban of '%1' not found").arg(name);
 }
 
 QString SimState::addSlot(const QString &name)
@@ -374,10 +380,10 @@ QString SimState::addSlot(const QString &name)
     if (!slotSystemActive())
         return QStringLiteral("[Reserved slots] System not active");
     if (name.isEmpty())
-        return QStringLiteral("Usage: net_add_reserved_slot <player name>");
+        return QStringLiteral("[Error] Usage: net_add_reserved_slot <player name>");
     for (const Slot &slot : reservedSlots) {
         if (slot.name == name)
-            return QStringLiteral("[Reserved slots] '%1' already holds a reserved slot").arg(name);
+            return QStringLiteral("[Warning] [Reserved slots] '%1' already holds a reserved slot").arg(name);
     }
     Slot slot;
     slot.name = name;
@@ -401,7 +407,7 @@ QString SimState::removeSlot(const QString &name)
             return QStringLiteral("[Reserved slots] Removed '%1'").arg(name);
         }
     }
-    return QStringLiteral("[Reserved slots] '%1' holds no reserved slot").arg(name);
+    return QStringLiteral("[Warning] [Reserved slots] '%1' not found").arg(name);
 }
 
 QString SimState::setGameRules(const QString &id)

@@ -2,6 +2,7 @@
 #include "console/Other.h"
 #include "console/Players.h"
 #include "console/Server.h"
+#include "console/Transcript.h"
 #include "support/TestSupport.h"
 #include "console/Variables.h"
 #include "console/Vorlix_VariableTable.h"
@@ -195,6 +196,10 @@ void tst_accessibility::namesOfFields_data()
     const Factory other = [] { return new Other; };
     QTest::newRow("playlist") << other << "gamerulesList" << "label" << "Playlist";
     QTest::newRow("modifiers") << other << "modifiersList" << "" << "Modifiers";
+    const Factory console = [] { return new Transcript; };
+    QTest::newRow("console line") << console << "commandLine" << "" << "Console command";
+    QTest::newRow("transcript") << console << "transcriptView" << "" << "Transcript";
+    QTest::newRow("transcript filter") << console << "filterEdit" << "" << "Filter the transcript";
     QTest::newRow("about: logo") << Factory([] { return new Vorlix_About; }) << "label" << ""
                                  << "Vorlix logo";
 }
@@ -277,7 +282,12 @@ void tst_accessibility::tabOrder_data()
                                  << "profileName" << QStringList{"profileName", "buttonBox"};
     QTest::newRow("console")
         << Factory([] { return new Server; }) << "variables_bt"
-        << QStringList{"variables_bt", "changemap_bt", "players_bt", "other_bt", "disconnect_bt"};
+        << QStringList{"variables_bt", "changemap_bt", "players_bt", "other_bt", "console_bt",
+                       "disconnect_bt"};
+    QTest::newRow("console page")
+        << Factory([] { return new Transcript; }) << "commandLine"
+        << QStringList{"commandLine", "send_bt", "filterEdit", "showRefresh", "showEarlier", "save_bt",
+                       "transcriptView"};
     QTest::newRow("change-map page")
         << Factory([] { return new ChangeMap; }) << "gamerulesList"
         << QStringList{"gamerulesList", "mapList", "mapSend_bt"};
@@ -362,7 +372,7 @@ void tst_accessibility::pageButtonsAndTabsWorkFromTheKeyboard()
 
     // The page buttons: reached one after the other with Tab, each showing that it has the focus.
     const QStringList buttons = {"variables_bt", "changemap_bt", "players_bt", "other_bt",
-                                 "disconnect_bt"};
+                                 "console_bt", "disconnect_bt"};
     QPushButton *previous = nullptr;
     QImage previousFocused;
     for (const QString &name : buttons) {
@@ -379,7 +389,8 @@ void tst_accessibility::pageButtonsAndTabsWorkFromTheKeyboard()
     auto *area = child<QScrollArea>(&window, "widget_area");
     const QList<QPair<const char *, const char *>> pages = {
         {"players_bt", "widget_player"}, {"changemap_bt", "widget_changemap"},
-        {"other_bt", "widget_other"}, {"variables_bt", "widget_variables"}};
+        {"other_bt", "widget_other"}, {"console_bt", "widget_console"},
+        {"variables_bt", "widget_variables"}};
     for (const auto &[button, page] : pages) {
         auto *pageButton = child<QPushButton>(&window, button);
         pageButton->setFocus(Qt::TabFocusReason);

@@ -1,6 +1,7 @@
 #include "app/Vorlix_Startup.h"
 #include "console/ChangeMap.h"
 #include "support/TestSupport.h"
+#include "ui/Vorlix_Confirm.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -92,6 +93,9 @@ void tst_changemap::initTestCase()
     Vorlix_Startup::registerMetaTypes();
     catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
     Vorlix_Startup::buildContext();
+    // These cases are about what the actions send; the questions before them are tested apart.
+    for (const QString &key : Vorlix_Confirm::keys())
+        Vorlix_Confirm::setAsks(key, false);
 }
 
 void tst_changemap::cleanupTestCase()

@@ -1,6 +1,8 @@
 // vorlix-cli end to end: against the simulator, a Python XML-RPC peer and a temporary profile
 // store; exit statuses, JSON documents parsed back, and the password kept out of every output.
 
+#include "app/Vorlix_Startup.h"
+#include "console/Vorlix_ActionHistory.h"
 #include "support/SimProcess.h"
 
 #include <QDir>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void longBanList();
     void actionsChangeTheServer();
     void refusedByTheServer();
+    void actionsPrintTheReply();
+    void history();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void connectionFailures_data();
@@ -356,6 +360,88 @@ void tst_cli::refusedByTheServer()
              QStringLiteral("[Error] Unknown level 'nowhere'"));
     QCOMPARE(error.err,
              QStringLiteral("vorlix-cli: The server refused 'gl_map nowhere': [Error] Unknown level 'nowhere'\n"));
+}
+
+void tst_cli::actionsPrintTheReply()
+{
+    SimProcess sim({QStringLiteral("--players"), QStringLiteral("4")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+
+    // The server's own words, also when it says the action failed (the exit status stays 0
+    // there: the console reports such outcomes only in words).
+    CliResult result = run(server + QStringList{QStringLiteral("kick"), QStringLiteral("Nomad")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QStringLiteral("Player 'Nomad' has been kicked\n"));
+    result = run(server + QStringList{QStringLiteral("kick"), QStringLiteral("Nobody")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QStringLiteral("Player 'Nobody' not found\n"));
+    // Two commands: each with its reply.
+    result = run(server + QStringList{QStringLiteral("map"), QStringLiteral("TeamDeathMatch"),
+                                      QStringLiteral("c3mp_airport")});
+    QCOMPARE(result.code, 0);
+    const QStringList lines = result.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("gl_gamerules TeamDeathMatch: ")), qPrintable(result.out));
+    QVERIFY2(lines.at(1).startsWith(QLatin1String("gl_map c3mp_airport: ")), qPrintable(result.out));
+    // The README's example.
+    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("sv_say"), QStringLiteral("hello"),
+                                      QStringLiteral("everyone")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QStringLiteral("Said to all players: hello everyone\n"));
+}
+
+void tst_cli::history()
+{
+    // The history folder is the programs' own: take their identity while writing it.
+    const QString application = QCoreApplication::applicationName();
+    const QString organisation = QCoreApplication::organizationName();
+    Vorlix_Startup::setIdentity();
+    QDir(Vorlix_ActionHistory::folder()).removeRecursively();
+    {
+        Vorlix_ActionHistory history;
+        const auto entry = [](const char *profile, const QDate &day, const char *command, const char *outcome) {
+            Vorlix_ActionHistory::Entry e;
+            e.time = QDateTime(day, QTime(12, 0), Qt::UTC);
+            e.profile = QString::fromLatin1(profile);
+            e.server = QStringLiteral("192.0.2.10");
+            e.port = 8080;
+            e.command = QString::fromLatin1(command);
+            e.reply = QStringLiteral("Player 'X' not found");
+            e.outcome = QString::fromLatin1(outcome);
+            return e;
+        };
+        history.append(entry("Home", QDate(2026, 1, 1), "kick Alpha", "failed"));
+        history.append(entry("Work", QDate(2026, 2, 1), "kick Bravo", "failed"));
+        history.append(entry("Home", QDate(2026, 3, 1), "kick Charlie", "failed"));
+        history.flush();
+    }
+    QCoreApplication::setApplicationName(application);
+    QCoreApplication::setOrganizationName(organisation);
+
+    CliResult result = run({QStringLiteral("history"), QStringLiteral("--json")});
+    QCOMPARE(result.code, 0);
+    QJsonArray array = result.json().array();
+    QCOMPARE(array.size(), 3);
+    QCOMPARE(array.at(0).toObject().value(QStringLiteral("command")).toString(), QStringLiteral("kick Alpha"));
+    QCOMPARE(array.at(2).toObject().value(QStringLiteral("port")).toInt(), 8080);
+
+    result = run({QStringLiteral("history"), QStringLiteral("--profile"), QStringLiteral("Home"),
+                  QStringLiteral("--since"), QStringLiteral("2026-02-15"), QStringLiteral("--json")});
+    QCOMPARE(result.code, 0);
+    array = result.json().array();
+    QCOMPARE(array.size(), 1);
+    QCOMPARE(array.at(0).toObject().value(QStringLiteral("command")).toString(), QStringLiteral("kick Charlie"));
+    QCOMPARE(array.at(0).toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("failed"));
+
+    result = run({QStringLiteral("history"), QStringLiteral("--profile"), QStringLiteral("Work")});
+    QCOMPARE(result.code, 0);
+    QVERIFY2(result.out.contains(QLatin1String("kick Bravo")) && result.out.contains(QLatin1String("192.0.2.10:8080"))
+                 && !result.out.contains(QLatin1String("kick Alpha")),
+             qPrintable(result.out));
+
+    result = run({QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("yesterday")});
+    QCOMPARE(result.code, 2);
 }
 
 void tst_cli::refusedBeforeSending_data()

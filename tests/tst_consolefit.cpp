@@ -104,6 +104,7 @@ void tst_consolefit::pagesFitWithoutScrolling_data()
     QTest::newRow("Change map") << "changemap_bt";
     QTest::newRow("Players") << "players_bt";
     QTest::newRow("Other") << "other_bt";
+    QTest::newRow("Console") << "console_bt";
 }
 
 void tst_consolefit::pagesFitWithoutScrolling()

@@ -3,6 +3,7 @@
 #include "profiles/Vorlix_ProfilesDB.h"
 #include "support/ModalWatcher.h"
 #include "support/ProfileStoreFixture.h"
+#include "console/Vorlix_ActionHistory.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Vorlix_FormCheck.h"
@@ -18,9 +19,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTcpSocket>
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void refusedLoginReturnsToDisconnected();
     void busyServiceIsNamed();
     void reconnectSettingFromTheProfile();
+    void consoleActionNamesItsProfile_data();
+    void consoleActionNamesItsProfile();
 };
 
 namespace {
@@ -480,6 +485,58 @@ void tst_mainwindow::reconnectSettingFromTheProfile()
         w.loadButton->click();
         QTRY_COMPARE(reconnect->isChecked(), expected);
     }
+}
+
+void tst_mainwindow::consoleActionNamesItsProfile_data()
+{
+    QTest::addColumn<bool>("editAfterLoading");
+    QTest::newRow("as loaded") << false;
+    QTest::newRow("form changed after loading") << true;
+}
+
+// A console line's reply reaches the window's status bar, and its history line names the loaded
+// profile only while the form still holds that profile's server.
+void tst_mainwindow::consoleActionNamesItsProfile()
+{
+    QFETCH(bool, editAfterLoading);
+    SimProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    QDir(Vorlix_ActionHistory::folder()).removeRecursively();
+    {
+        Vorlix_ProfilesDB store;
+        QVERIFY(store.addProfile(QStringLiteral("Sim"), sim.host(), sim.password(), 64087,
+                                 editAfterLoading ? quint16(sim.port() == 1 ? 2 : 1) : sim.port()));
+    }
+    Window w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    ModalWatcher watcher;
+    w.profiles->setCurrentIndex(w.profiles->model()->index(0, 0));
+    w.loadButton->click();
+    QTRY_COMPARE(w.ip->text(), sim.host());
+    if (editAfterLoading)
+        w.httpPort->setValue(sim.port());
+
+    QSignalSpy connected(w.server, &Server::connected);
+    w.connectButton->click();
+    QVERIFY(connected.wait(30000));
+    QTRY_VERIFY(w.tabs->isTabEnabled(1));
+    w.tabs->setCurrentIndex(1);
+    w.server->findChild<QPushButton *>(QStringLiteral("console_bt"))->click();
+    auto *line = w.server->findChild<QLineEdit *>(QStringLiteral("commandLine"));
+    QVERIFY(line);
+    QTRY_VERIFY(line->isVisible());
+    line->setText(QStringLiteral("sv_say hello everyone"));
+    QTest::keyClick(line, Qt::Key_Return);
+    auto *bar = w.window.findChild<QStatusBar *>(QStringLiteral("statusbar"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->currentMessage(), QStringLiteral("Said to all players: hello everyone"), 20000);
+
+    w.server->flushHistory();
+    const QList<Vorlix_ActionHistory::Entry> entries = Vorlix_ActionHistory::read();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().command, QStringLiteral("sv_say hello everyone"));
+    QCOMPARE(entries.first().profile, editAfterLoading ? QString() : QStringLiteral("Sim"));
+    QCOMPARE(entries.first().port, sim.port());
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -1,6 +1,7 @@
 #include "app/Vorlix_Startup.h"
 #include "console/Other.h"
 #include "support/TestSupport.h"
+#include "ui/Vorlix_Confirm.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -83,6 +84,9 @@ void tst_other::initTestCase()
     Vorlix_Startup::registerMetaTypes();
     catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
     Vorlix_Startup::buildContext();
+    // These cases are about what the actions send; the questions before them are tested apart.
+    for (const QString &key : Vorlix_Confirm::keys())
+        Vorlix_Confirm::setAsks(key, false);
 }
 
 void tst_other::cleanupTestCase()

@@ -4,6 +4,7 @@
 #include "console/Vorlix_ReplyParser.h"
 #include "support/ModalWatcher.h"
 #include "support/TestSupport.h"
+#include "ui/Vorlix_Confirm.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -150,6 +151,9 @@ void tst_players::initTestCase()
     Vorlix_Startup::registerMetaTypes();
     catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
     Vorlix_Startup::buildContext();
+    // These cases are about what the actions send; the questions before them are tested apart.
+    for (const QString &key : Vorlix_Confirm::keys())
+        Vorlix_Confirm::setAsks(key, false);
 }
 
 void tst_players::cleanupTestCase()

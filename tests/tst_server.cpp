@@ -11,6 +11,7 @@
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Vorlix_CustomSpinbox.h"
+#include "ui/Vorlix_Confirm.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -200,6 +201,9 @@ void tst_server::initTestCase()
     Vorlix_Startup::registerMetaTypes();
     catalogue = Vorlix_Startup::installCatalogue(*QCoreApplication::instance());
     Vorlix_Startup::buildContext();
+    // These cases are about what the actions send; the questions before them are tested apart.
+    for (const QString &key : Vorlix_Confirm::keys())
+        Vorlix_Confirm::setAsks(key, false);
 }
 
 void tst_server::cleanupTestCase()
@@ -229,7 +233,7 @@ void tst_server::form()
         const char *text;
     } buttons[] = {{"variables_bt", 0, "Variables"}, {"changemap_bt", 1, "Change map"},
                    {"players_bt", 2, "Players"}, {"other_bt", 3, "Other"},
-                   {"disconnect_bt", 5, "Disconnect"}};
+                   {"console_bt", 4, "Console"}, {"disconnect_bt", 6, "Disconnect"}};
     for (const auto &b : buttons) {
         auto *button = server.findChild<QPushButton *>(QString::fromLatin1(b.name));
         QVERIFY2(button, b.name);
@@ -239,13 +243,13 @@ void tst_server::form()
         QCOMPARE(button->maximumSize(), QSize(120, 40));
     }
     QVERIFY(!server.findChild<QPushButton *>(QStringLiteral("disconnect_bt"))->icon().isNull());
-    QVERIFY(inner->itemAtPosition(4, 0)->spacerItem());
+    QVERIFY(inner->itemAtPosition(5, 0)->spacerItem());
 
     auto *area = server.findChild<QScrollArea *>(QStringLiteral("widget_area"));
     QVERIFY(area);
     int row, column, rowSpan, columnSpan;
     inner->getItemPosition(inner->indexOf(area), &row, &column, &rowSpan, &columnSpan);
-    QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 1, 6, 1}));
+    QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 1, 7, 1}));
     QCOMPARE(area->minimumSize(), QSize(923, 405));
     QCOMPARE(area->maximumSize(), QSize(16777215, 16777215));
     QCOMPARE(area->lineWidth(), 1);
@@ -269,14 +273,16 @@ void tst_server::pageSwitching()
         const char *page;
     } steps[] = {{"players_bt", "widget_player"},     {"players_bt", "widget_player"},
                  {"changemap_bt", "widget_changemap"}, {"other_bt", "widget_other"},
-                 {"variables_bt", "widget_variables"}, {"variables_bt", "widget_variables"}};
+                 {"console_bt", "widget_console"},     {"variables_bt", "widget_variables"},
+                 {"variables_bt", "widget_variables"}};
     QWidget *playersPage = nullptr;
     // No page ever leaves its place in the console: taking pages out and putting them back on
     // each switch crashed the program under a screen reader.
     const QList<QWidget *> pages = {c.server.findChild<QWidget *>(QStringLiteral("widget_variables")),
                                     c.server.findChild<QWidget *>(QStringLiteral("widget_player")),
                                     c.server.findChild<QWidget *>(QStringLiteral("widget_changemap")),
-                                    c.server.findChild<QWidget *>(QStringLiteral("widget_other"))};
+                                    c.server.findChild<QWidget *>(QStringLiteral("widget_other")),
+                                    c.server.findChild<QWidget *>(QStringLiteral("widget_console"))};
     QVERIFY(!pages.contains(nullptr));
     QList<QWidget *> parents;
     for (QWidget *page : pages)
@@ -285,7 +291,7 @@ void tst_server::pageSwitching()
     for (const auto &step : steps) {
         QTest::mouseClick(c.button(step.button), Qt::LeftButton);
         QTRY_COMPARE(TestSupport::pageOnShow(c.area)->objectName(), QString::fromLatin1(step.page));
-        for (const char *name : {"variables_bt", "changemap_bt", "players_bt", "other_bt"})
+        for (const char *name : {"variables_bt", "changemap_bt", "players_bt", "other_bt", "console_bt"})
             QCOMPARE(highlighted(c.button(name)), qstrcmp(name, step.button) == 0);
         // The same page object every time: pages are kept, not rebuilt.
         if (qstrcmp(step.page, "widget_player") == 0) {

@@ -121,6 +121,7 @@ Vorlix_MainWindow::Vorlix_MainWindow()
     connect(connect_bt, &QPushButton::clicked, this, &Vorlix_MainWindow::Program_Connect, queued);
     connect(server, &Server::connected, this, &Vorlix_MainWindow::Program_Connected, queued);
     connect(server, &Server::disconnected, this, &Vorlix_MainWindow::Program_Disconnected, queued);
+    connect(server, &Server::status_message, this, &Vorlix_MainWindow::Show_StatusMessage, queued);
     connect(displayPassword, &QCheckBox::stateChanged, this,
             &Vorlix_MainWindow::Programm_DisplayPassword, queued);
     connect(profileList, &QTableView::doubleClicked, this,
@@ -426,6 +427,11 @@ void Vorlix_MainWindow::Program_Connect()
     }
     const QString host = Vorlix_FormCheck::canonicalAddress(serverIP->text());
     server->setAutoReconnect(autoReconnect->isChecked());
+    // The loaded profile names the connection only while the form still holds its values.
+    const bool sameAsProfile = loadedProfile.host == serverIP->text()
+        && loadedProfile.game_port == serverGamePort->value()
+        && loadedProfile.http_port == serverHttpPort->value();
+    server->setProfileName(sameAsProfile ? loadedProfile.name : QString());
     if (!server->StartConnection(host, serverPassword->text(), quint16(serverGamePort->value()),
                                  quint16(serverHttpPort->value()))) {
         connect_bt->setEnabled(true);
@@ -619,6 +625,8 @@ void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &ori
         return;
     }
 
+    loadedProfile = profile;
+    loadedProfile.password.clear(); // only its name and address are needed later
     serverIP->setText(profile.host);
     serverPassword->setText(profile.password);
     serverGamePort->setValue(profile.game_port);
@@ -646,4 +654,12 @@ void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &ori
         statusbar->clearMessage();
     }
     loadProfile_bt->setEnabled(true);
+}
+
+void Vorlix_MainWindow::Show_StatusMessage(const QString &text, int timeoutMs)
+{
+    if (text.isEmpty())
+        statusbar->clearMessage();
+    else
+        statusbar->showMessage(text, timeoutMs);
 }

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void Program_Connect();
     void Program_Connected();
     void Program_Disconnected();
+    void Show_StatusMessage(const QString &text, int timeoutMs);
     void Program_Loaded();
     void Programm_DisplayPassword();
     void Profile_Save();
@@ -107,6 +108,7 @@ private:
     QWidget *tab_server = nullptr;
     QGridLayout *gridLayout_9 = nullptr;
     Server *server = nullptr;
+    SProfile loadedProfile; // the profile last loaded into the form (without its password)
     QMenuBar *menubar = nullptr;
     QMenu *menuFile = nullptr;
     QMenu *menuHelp = nullptr;
