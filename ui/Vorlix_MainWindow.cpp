@@ -14,6 +14,7 @@
 #include "ui/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPSpinBox.h"
 #include "ui/Vorlix_IPTextBox.h"
+#include "ui/Vorlix_SelectedRow.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QAction>
@@ -141,7 +142,7 @@ void Vorlix_MainWindow::reloadProfiles()
 {
     if (!profilesModel)
         return;
-    const QString selected = profilesModel->getProfile(profileList->currentIndex()).name;
+    const QString selected = profilesModel->getProfile(Vorlix_SelectedRow::of(profileList)).name;
     profilesDB.refresh();
     profilesModel->reset();
     for (int row = 0; !selected.isEmpty() && row < profilesDB.profileCount(); ++row) {
@@ -520,7 +521,7 @@ void Vorlix_MainWindow::Profile_Modify()
     }
     modifyProfile_bt->setEnabled(false);
 
-    const SProfile selected = profilesModel->getProfile(profileList->currentIndex());
+    const SProfile selected = profilesModel->getProfile(Vorlix_SelectedRow::of(profileList));
     if (selected.name.isEmpty()) {
         showError(translate("General", "No profile selected"));
         modifyProfile_bt->setEnabled(true);
@@ -567,7 +568,7 @@ void Vorlix_MainWindow::Profile_Remove()
         return;
     }
     deleteProfile_bt->setEnabled(false);
-    const SProfile selected = profilesModel->getProfile(profileList->currentIndex());
+    const SProfile selected = profilesModel->getProfile(Vorlix_SelectedRow::of(profileList));
     if (selected.name.isEmpty()) {
         showError(translate("General", "No profile selected"));
     } else {
@@ -601,7 +602,7 @@ void Vorlix_MainWindow::Profile_Load()
                  QStringLiteral("Profiles list model does not exist"));
         return;
     }
-    loadProfile(profileList->currentIndex(), QStringLiteral("Vorlix_MainWindow::Profile_Load"));
+    loadProfile(Vorlix_SelectedRow::of(profileList), QStringLiteral("Vorlix_MainWindow::Profile_Load"));
 }
 
 void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &origin)
