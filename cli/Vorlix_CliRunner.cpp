@@ -6,6 +6,7 @@
 #include "cli/Vorlix_CliOutput.h"
 #include "console/Vorlix_ConsoleCommands.h"
 #include "cli/Vorlix_CliCatalogue.h"
+#include "console/Vorlix_DurationText.h"
 #include "console/Vorlix_GameCatalogue.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
@@ -497,7 +498,9 @@ void Vorlix_CliRunner::printResult()
             {QStringLiteral("Level"), server.level},
             {QStringLiteral("Game rules"), server.gameRules},
             {QStringLiteral("Players"), QStringLiteral("%1/%2").arg(server.players).arg(server.maxPlayers)},
-            {QStringLiteral("Time remaining"), timeText(server.timeRemaining)},
+            {QStringLiteral("Time remaining"), server.timeRemaining.isValid()
+                                                   ? Vorlix_DurationText::fromTime(server.timeRemaining)
+                                                   : timeText(server.timeRemaining)},
         };
         QString text;
         for (const QStringList &row : rows)
@@ -523,7 +526,9 @@ void Vorlix_CliRunner::printResult()
             array.append(QJsonObject{{QStringLiteral("name"), ban.name},
                                      {QStringLiteral("profile"), ban.profile},
                                      {QStringLiteral("timeRemaining"), ban.timeRemaining}});
-            rows.append({ban.name, QString::number(ban.profile), ban.timeRemaining});
+            // Text mode shows the time with its units; JSON keeps the server's text.
+            rows.append({ban.name, QString::number(ban.profile),
+                          Vorlix_DurationText::fromServerText(ban.timeRemaining)});
         }
         if (json)
             Vorlix_CliOutput::printJson(array);

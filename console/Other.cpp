@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -239,4 +240,22 @@ void Other::Change_PlayList()
     if (!playlist.isEmpty())
         Q_EMIT command_used(playlist);
     startplaylist->setEnabled(true);
+}
+
+void Other::Show_Server_Status(SServer status)
+{
+    VORLIX_TRACE("Other::Show_Server_Status");
+    if (gamerulesList->currentIndex() != 0)
+        return;
+    for (int i = 0; i < gameRules.size(); ++i) {
+        if (gameRules.at(i)->id.compare(status.gameRules, Qt::CaseInsensitive) != 0)
+            continue;
+        {
+            // Filled here at once: the queued change notice would do it again.
+            const QSignalBlocker blocker(gamerulesList);
+            gamerulesList->setCurrentIndex(i + 1);
+        }
+        PopulateModifiers(gameRules.at(i)->flag, false);
+        return;
+    }
 }

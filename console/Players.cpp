@@ -149,7 +149,6 @@ void Players::setupUi()
     filterLayout->addWidget(filterLabel);
     listFilter = new QLineEdit(this);
     listFilter->setObjectName(QStringLiteral("listFilter"));
-    listFilter->setClearButtonEnabled(true);
     filterLayout->addWidget(listFilter, 1);
     pageLayout->addLayout(filterLayout);
 
@@ -308,6 +307,7 @@ void Players::retranslateUi()
     refreshPlayer_bt->setAccessibleName(translate(kContext, "Refresh players list"));
     refreshBan_bt->setAccessibleName(translate(kContext, "Refresh bans list"));
     refreshReservedSlot_bt->setAccessibleName(translate(kContext, "Refresh reserved slots list"));
+    listFilter->setAccessibleName(translate(kContext, "Filter the lists"));
 }
 
 void Players::BuildPlayersList()

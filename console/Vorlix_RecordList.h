@@ -95,10 +95,12 @@ public:
             listener.endRemove();
         }
 
+        // Changed runs are told at the end; later steps never shift a row already passed.
+        QList<std::pair<qsizetype, qsizetype>> changedRuns;
         qsizetype changedFirst = -1;
         auto flushChanged = [&](qsizetype end) {
             if (changedFirst >= 0)
-                listener.changed(int(changedFirst), int(end - 1));
+                changedRuns.append({changedFirst, end - 1});
             changedFirst = -1;
         };
         for (qsizetype i = 0; i < list.size(); ++i) {
@@ -138,6 +140,14 @@ public:
             }
         }
         flushChanged(records.size());
+        // A ban list whose times all count down changes in thousands of short runs: past a few
+        // dozen, one notice over the whole span costs the views far less than one per run.
+        if (changedRuns.size() > kMaxChangedRuns) {
+            listener.changed(int(changedRuns.first().first), int(changedRuns.last().second));
+        } else {
+            for (const auto &run : std::as_const(changedRuns))
+                listener.changed(int(run.first), int(run.second));
+        }
         return true;
     }
 
@@ -154,6 +164,7 @@ public:
 private:
     // Past this many moved rows one reset is cheaper than moving row by row.
     static constexpr qsizetype kMaxMoves = 64;
+    static constexpr qsizetype kMaxChangedRuns = 32;
 
     // Drops the later records of a repeated key, keeping order; returns the keys.
     static QSet<Key> dedupe(QList<Record> &list)

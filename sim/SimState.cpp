@@ -430,3 +430,24 @@ void SimState::setUnknownVariables(const QStringList &names)
     for (const QString &name : names)
         unknownVariables.append(name.trimmed().toLower());
 }
+
+void SimState::addGeneratedBans(int count)
+{
+    bans.reserve(bans.size() + count);
+    for (int i = 0; i < count; ++i) {
+        Ban ban;
+        ban.name = QStringLiteral("Banned_%1").arg(i);
+        ban.profile = newProfile();
+        ban.expiresAt = i % 3 == 0 ? -1 : now() + qint64(i % 600 + 1) * 60000;
+        bans.append(ban);
+    }
+}
+
+void SimState::addGeneratedSlots(int count)
+{
+    reservedSlots.reserve(reservedSlots.size() + count);
+    for (int i = 0; i < count; ++i)
+        reservedSlots.append({QStringLiteral("Reserved_%1").arg(i), newProfile()});
+    if (count > 0)
+        variables.insert(QStringLiteral("net_reserved_slot_system"), 1);
+}

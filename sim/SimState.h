@@ -56,6 +56,11 @@ public:
     // Variables this server version does not know: their commands get "Unknown command".
     void setUnknownVariables(const QStringList &names);
 
+    // Long lists for trying the client with many entries: generated bans (every third one
+    // permanent, the others timed) and reserved slots, which also turns the slot system on.
+    void addGeneratedBans(int count);
+    void addGeneratedSlots(int count);
+
     const QList<Player> &players() const { return m_players; }
     double variable(const QString &name) const;
 

@@ -43,6 +43,29 @@ int fail(const QString &message)
     return 2;
 }
 
+const QCommandLineOption bansOption(QStringLiteral("bans"),
+                                    QStringLiteral("Start with this many generated bans, 0 to 1000000 (default 0)."),
+                                    QStringLiteral("count"), QStringLiteral("0"));
+const QCommandLineOption reservedSlotsOption(QStringLiteral("reserved-slots"),
+                                             QStringLiteral("Start with this many generated reserved slots, 0 to "
+                                                            "1000000 (default 0); turns the slot system on."),
+                                             QStringLiteral("count"), QStringLiteral("0"));
+
+// Fills the lists that --bans and --reserved-slots ask for; an error text when a count is wrong.
+QString applyListOptions(const QCommandLineParser &parser, SimState &state)
+{
+    bool ok = false;
+    const int bans = parser.value(bansOption).toInt(&ok);
+    if (!ok || bans < 0 || bans > 1000000)
+        return QStringLiteral("invalid --bans %1 (0 to 1000000)").arg(parser.value(bansOption));
+    const int slotCount = parser.value(reservedSlotsOption).toInt(&ok);
+    if (!ok || slotCount < 0 || slotCount > 1000000)
+        return QStringLiteral("invalid --reserved-slots %1 (0 to 1000000)").arg(parser.value(reservedSlotsOption));
+    state.addGeneratedBans(bans);
+    state.addGeneratedSlots(slotCount);
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,6 +111,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error (never the password)."));
     parser.addOption(unknownVariablesOption);
+    parser.addOptions({bansOption, reservedSlotsOption});
     parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
                        delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, clockRateOption,
                        verboseOption});
@@ -139,6 +163,9 @@ int main(int argc, char *argv[])
     state.setClockRate(clockRate);
     if (parser.isSet(unknownVariablesOption))
         state.setUnknownVariables(parser.value(unknownVariablesOption).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const QString listError = applyListOptions(parser, state);
+    if (!listError.isEmpty())
+        return fail(listError);
     SimServer server(&state, faults);
     server.setVerbose(parser.isSet(verboseOption));
     if (parser.isSet(manifestOption))

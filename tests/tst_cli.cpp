@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -195,6 +196,9 @@ void tst_cli::readsTheServer()
     const CliResult table = run(server + QStringList{QStringLiteral("status")});
     QCOMPARE(table.code, 0);
     QVERIFY(table.out.contains(QLatin1String("Prophet")));
+    // Text mode gives the time with its unit; JSON above keeps "HH:MM:SS".
+    QVERIFY2(table.out.contains(QRegularExpression(QStringLiteral("Time remaining +(30|29) min\\n"))),
+             qPrintable(table.out));
 
     const CliResult vars = run(server + QStringList{QStringLiteral("vars"), QStringLiteral("--json")});
     QCOMPARE(vars.code, 0);

@@ -431,13 +431,22 @@ void tst_models::refreshChanges_data()
                                                 << QStringList({"change 0-1"});
     QTest::newRow("name changes under the same key") << "A:1" << "Z:1" << QStringList({"change 0-0"});
     QTest::newRow("replaced and changed") << "A:1 B:2:t" << "B:2:u C:3"
-                                          << QStringList({"remove 0-0", "change 0-0", "insert 1-1"});
+                                          << QStringList({"remove 0-0", "insert 1-1", "change 0-0"});
     QTest::newRow("moved up") << "A:1 B:2 C:3" << "C:3 A:1 B:2" << QStringList({"move 2-0"});
+    QStringList before;
+    QStringList after;
+    for (int i = 0; i < 70; ++i) {
+        before << QStringLiteral("N%1:%1:t").arg(i);
+        after << QStringLiteral("N%1:%1:%2").arg(i).arg(i % 2 ? QStringLiteral("t") : QStringLiteral("u"));
+    }
+    QTest::newRow("many scattered changes, one span") << before.join(' ') << after.join(' ')
+                                                      << QStringList({"change 0-68"});
     QTest::newRow("duplicate in the reply, first wins") << "A:1:x" << "A:1:y Z:1:z B:2"
-                                                        << QStringList({"change 0-0", "insert 1-1"});
+                                                        << QStringList({"insert 1-1", "change 0-0"});
 }
 
-// A changed reply makes the fewest row changes and ends with the rows a bulk fill gives.
+// A changed reply makes the fewest row changes and ends with the rows a bulk fill gives. Changed
+// rows are told last, under their final row numbers.
 void tst_models::refreshChanges()
 {
     QFETCH(QString, before);

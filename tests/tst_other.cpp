@@ -28,6 +28,7 @@ private Q_SLOTS:
     void playlistFailures_data();
     void playlistFailures();
     void startGameFailures();
+    void opensOnWhatTheServerPlays();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -243,4 +244,20 @@ void tst_other::startGameFailures()
 }
 
 QTEST_MAIN(tst_other)
+// Until a mode is chosen the page stands on the mode of the last status, its modifiers listed.
+void tst_other::opensOnWhatTheServerPlays()
+{
+    Page p;
+    SServer status;
+    status.gameRules = QStringLiteral("teamdeathmatch");
+    p.page.Show_Server_Status(status);
+    QTest::qWait(20);
+    QCOMPARE(p.modes->currentText(), QStringLiteral("Team Deathmatch"));
+    QVERIFY(p.modifiers->count() > 0);
+
+    QVERIFY(p.chooseMode(QStringLiteral("Spears")));
+    p.page.Show_Server_Status(status);
+    QCOMPARE(p.modes->currentText(), QStringLiteral("Spears"));
+}
+
 #include "tst_other.moc"
