@@ -107,8 +107,15 @@ int main(int argc, char *argv[])
     Server server;
     server.resize(1150, 535);
     server.show();
+    // The page joins the console's widget tree when it is switched to, from the event loop.
     server.findChild<QPushButton *>(QStringLiteral("players_bt"))->click();
-    auto *page = server.findChild<Players *>();
+    Players *page = nullptr;
+    for (int tries = 0; !page && tries < 100; ++tries) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        page = server.findChild<Players *>();
+    }
+    if (!page)
+        return 1;
     auto *banList = page->findChild<QTableView *>(QStringLiteral("banList"));
     if (!server.StartConnection(listening.captured(1), password, 64087, quint16(listening.captured(2).toUInt())))
         return 1;
