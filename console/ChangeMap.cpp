@@ -5,6 +5,7 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "console/Vorlix_TableRowDelegate.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QComboBox>
@@ -100,6 +101,7 @@ void ChangeMap::setupUi()
 
     mapList = new QListWidget(this);
     mapList->setObjectName(QStringLiteral("mapList"));
+    mapList->setItemDelegate(new Vorlix_TableRowDelegate(mapList));
     gridLayout->addWidget(mapList, 3, 0, 2, 1);
 
     mapDescription = new QLabel(this);

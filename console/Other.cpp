@@ -5,6 +5,7 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "console/Vorlix_TableRowDelegate.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ void Other::setupUi()
     verticalLayout_2->addWidget(gamerulesList);
     modifiersList = new QListWidget(this);
     modifiersList->setObjectName(QStringLiteral("modifiersList"));
+    modifiersList->setItemDelegate(new Vorlix_TableRowDelegate(modifiersList));
     verticalLayout_2->addWidget(modifiersList);
     // The object name is the command word of the playlist command.
     startplaylist = new QPushButton(this);

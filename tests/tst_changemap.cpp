@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void unknownModeKeepsTheList();
     void opensOnWhatTheServerPlays_data();
     void opensOnWhatTheServerPlays();
+    void rowsAsHighAsTableRows();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -320,6 +323,20 @@ void tst_changemap::opensOnWhatTheServerPlays()
     QTest::qWait(20); // a queued change notice must not undo it
     QCOMPARE(p.modes->currentText(), mode);
     QCOMPARE(p.maps->currentItem() ? p.maps->currentItem()->text() : QString(), map);
+}
+
+// The map list's rows have the height of a table row.
+void tst_changemap::rowsAsHighAsTableRows()
+{
+    Page p;
+    p.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+    QVERIFY(p.chooseMode(QStringLiteral("Team Deathmatch")));
+    QTableView table;
+    const int tableRow = table.verticalHeader()->defaultSectionSize();
+    QVERIFY(tableRow > 0);
+    for (int row = 0; row < p.maps->count(); ++row)
+        QCOMPARE(p.maps->visualItemRect(p.maps->item(row)).height(), tableRow);
 }
 
 #include "tst_changemap.moc"

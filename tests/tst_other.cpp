@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void playlistFailures();
     void startGameFailures();
     void opensOnWhatTheServerPlays();
+    void rowsAsHighAsTableRows();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -258,6 +261,19 @@ void tst_other::opensOnWhatTheServerPlays()
     QVERIFY(p.chooseMode(QStringLiteral("Spears")));
     p.page.Show_Server_Status(status);
     QCOMPARE(p.modes->currentText(), QStringLiteral("Spears"));
+}
+
+// The modifier list's rows have the height of a table row.
+void tst_other::rowsAsHighAsTableRows()
+{
+    Page p;
+    p.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+    QVERIFY(p.chooseMode(QStringLiteral("Team Deathmatch")));
+    QTableView table;
+    const int tableRow = table.verticalHeader()->defaultSectionSize();
+    for (int row = 0; row < p.modifiers->count(); ++row)
+        QCOMPARE(p.modifiers->visualItemRect(p.modifiers->item(row)).height(), tableRow);
 }
 
 #include "tst_other.moc"
