@@ -36,6 +36,7 @@ public:
     QString passwordFile;
     QString profile;
     bool json = false;
+    bool csv = false; // bans and slots as CSV
     bool verbose = false;
     int timeoutSeconds = 15;
 

@@ -8,6 +8,7 @@
 #include "cli/Vorlix_CliCatalogue.h"
 #include "console/Vorlix_DurationText.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
 
@@ -532,6 +533,8 @@ void Vorlix_CliRunner::printResult()
         }
         if (json)
             Vorlix_CliOutput::printJson(array);
+        else if (options.csv)
+            Vorlix_CliOutput::print(Vorlix_ListExport::bansCsv(banReading.bans));
         else
             Vorlix_CliOutput::print(Vorlix_CliOutput::table(
                 {QStringLiteral("Name"), QStringLiteral("Profile"), QStringLiteral("Time remaining")}, rows));
@@ -545,6 +548,8 @@ void Vorlix_CliRunner::printResult()
         }
         if (json)
             Vorlix_CliOutput::printJson(array);
+        else if (options.csv)
+            Vorlix_CliOutput::print(Vorlix_ListExport::reservedSlotsCsv(slotReading.reservedSlots));
         else
             Vorlix_CliOutput::print(
                 Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("Profile")}, rows));

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void pythonPeer();
     void profiles();
     void passwordNeverShown();
+    void listsAsCsv();
 
 private:
     CliResult run(const QStringList &arguments, const QString &environmentPassword = QString());
@@ -132,6 +133,9 @@ void tst_cli::usageErrors_data()
     QTest::newRow("profiles add without host") << QStringList{QStringLiteral("profiles"), QStringLiteral("add"),
                                                               QStringLiteral("a"), port};
     QTest::newRow("no password") << QStringList{host, port, QStringLiteral("status")};
+    QTest::newRow("csv for status") << QStringList{host, port, QStringLiteral("--csv"), QStringLiteral("status")};
+    QTest::newRow("csv and json") << QStringList{host, port, QStringLiteral("--csv"), QStringLiteral("--json"),
+                                                 QStringLiteral("bans")};
     QTest::newRow("unknown profile") << QStringList{QStringLiteral("--profile=Nobody"), QStringLiteral("status")};
 }
 
@@ -526,6 +530,30 @@ void tst_cli::profiles()
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains(SimProcess::kDefaultPassword));
+}
+
+// bans and slots export as CSV with the server's texts.
+void tst_cli::listsAsCsv()
+{
+    SimProcess sim({QStringLiteral("--bans"), QStringLiteral("3"), QStringLiteral("--reserved-slots"),
+                    QStringLiteral("2")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+
+    const CliResult bans = run(server + QStringList{QStringLiteral("bans"), QStringLiteral("--csv")});
+    QCOMPARE(bans.code, 0);
+    const QStringList banLines = bans.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(banLines.size(), 4); // the heading and three bans
+    QCOMPARE(banLines.at(0), QStringLiteral("name,profile,timeRemaining"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Banned_0,\\d+,Permanent$")).match(banLines.at(1)).hasMatch(),
+             qPrintable(banLines.at(1)));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Banned_1,\\d+,\\d+:\\d\\d$")).match(banLines.at(2)).hasMatch(),
+             qPrintable(banLines.at(2)));
+
+    const CliResult slotList = run(server + QStringList{QStringLiteral("slots"), QStringLiteral("--csv")});
+    QCOMPARE(slotList.code, 0);
+    QVERIFY2(slotList.out.startsWith(QLatin1String("name,profile\r\nReserved_0,")), qPrintable(slotList.out));
+    QCOMPARE(slotList.out.count(QStringLiteral("\r\n")), 3);
 }
 
 void tst_cli::passwordNeverShown()

@@ -1,5 +1,6 @@
 #include "app/Vorlix_Startup.h"
 #include "console/Vorlix_BansModel.h"
+#include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void refreshKeepsSelection();
     void refreshEqualsBulkFill_data();
     void refreshEqualsBulkFill();
+    void csvExport_data();
+    void csvExport();
 
 private:
     QTranslator *translator = nullptr;
@@ -525,6 +528,28 @@ void tst_models::refreshEqualsBulkFill()
         QCOMPARE(dump(model), dump(filled));
         QCOMPARE(dump(reserved), dump(filledSlots));
     }
+}
+
+void tst_models::csvExport_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "Bob" << "Bob,7,Permanent\r\n";
+    QTest::newRow("comma") << "Bob, Jr" << "\"Bob, Jr\",7,Permanent\r\n";
+    QTest::newRow("quote") << "Bo\"b" << "\"Bo\"\"b\",7,Permanent\r\n";
+    QTest::newRow("line break") << "Bo\nb" << "\"Bo\nb\",7,Permanent\r\n";
+    QTest::newRow("empty") << "" << ",7,Permanent\r\n";
+}
+
+// Lists export as CSV: a heading, then one line per record, fields quoted only when needed.
+void tst_models::csvExport()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    const QString text = Vorlix_ListExport::bansCsv({ban(name, 7, QStringLiteral("Permanent"))});
+    QCOMPARE(text, QStringLiteral("name,profile,timeRemaining\r\n") + line);
+    QCOMPARE(Vorlix_ListExport::reservedSlotsCsv({slot(QStringLiteral("Ann"), 3)}),
+             QStringLiteral("name,profile\r\nAnn,3\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_models)
