@@ -6,6 +6,7 @@
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_BansModel.h"
 #include "console/Vorlix_DurationDelegate.h"
+#include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_ListFilter.h"
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReplyParser.h"
@@ -16,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSpacerItem>
 #include <QTableView>
 
@@ -584,6 +588,8 @@ void Players::setupListTools()
     copyBanAction = action(banList, "Copy", QKeySequence::Copy);
     removeSlotAction = action(reservedSlotList, "Remove", QKeySequence::Delete);
     copySlotAction = action(reservedSlotList, "Copy", QKeySequence::Copy);
+    exportBansAction = action(banList, "Export list...");
+    exportSlotsAction = action(reservedSlotList, "Export list...");
 
     connect(kickAction, &QAction::triggered, this, &Players::Kick, Qt::QueuedConnection);
     connect(banAction, &QAction::triggered, this, &Players::Assign_Ban, Qt::QueuedConnection);
@@ -598,6 +604,9 @@ void Players::setupListTools()
     connect(removeSlotAction, &QAction::triggered, this, &Players::Remove_ReservedSlot,
             Qt::QueuedConnection);
     connect(copySlotAction, &QAction::triggered, this, &Players::Copy_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(exportBansAction, &QAction::triggered, this, &Players::Export_Bans, Qt::QueuedConnection);
+    connect(exportSlotsAction, &QAction::triggered, this, &Players::Export_ReservedSlots,
             Qt::QueuedConnection);
 }
 
@@ -643,4 +652,62 @@ void Players::Copy_ReservedSlot()
         return;
     QGuiApplication::clipboard()->setText(
         QStringList({slot.name, QString::number(slot.profile)}).join(QLatin1Char('\t')));
+}
+
+void Players::Export_Bans()
+{
+    exportList(true);
+}
+
+void Players::Export_ReservedSlots()
+{
+    exportList(false);
+}
+
+void Players::exportList(bool bans)
+{
+    const char *const where = bans ? "Players::Export_Bans" : "Players::Export_ReservedSlots";
+    if (bans ? !bansModel : !reservedSlotsModel)
+        return;
+    const QString csvFilter = translate(kContext, "CSV (*.csv)");
+    const QString jsonFilter = translate(kContext, "JSON (*.json)");
+    QString chosenFilter = csvFilter;
+    // The toolkit's own dialog: the same on every desktop, and reachable by the tests.
+    QString fileName = QFileDialog::getSaveFileName(
+        this, translate(kContext, bans ? "Export bans list" : "Export reserved slots list"), QString(),
+        csvFilter + QStringLiteral(";;") + jsonFilter, &chosenFilter, QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    bool json = suffix == QLatin1String("json");
+    if (suffix.isEmpty()) {
+        json = chosenFilter == jsonFilter;
+        fileName += json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    }
+
+    // The whole list as the server reported it, whatever the filter shows.
+    QByteArray bytes;
+    if (bans) {
+        QList<SBan> rows;
+        for (int row = 0; row < bansModel->rowCount(); ++row)
+            rows << bansModel->getBan(bansModel->index(row, 0));
+        bytes = json ? Vorlix_ListExport::bansJson(rows) : Vorlix_ListExport::bansCsv(rows).toUtf8();
+    } else {
+        QList<SReservedSlot> rows;
+        for (int row = 0; row < reservedSlotsModel->rowCount(); ++row)
+            rows << reservedSlotsModel->getSlot(reservedSlotsModel->index(row, 0));
+        bytes = json ? Vorlix_ListExport::reservedSlotsJson(rows)
+                     : Vorlix_ListExport::reservedSlotsCsv(rows).toUtf8();
+    }
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        logError(QString::fromLatin1(where),
+                 QStringLiteral("Cannot write '%1': %2").arg(fileName, file.errorString()));
+        QMessageBox::critical(this, translate("General", "Error"),
+                              translate(kContext, "Cannot write %1: %2").arg(fileName, file.errorString()),
+                              QMessageBox::Ok);
+        return;
+    }
+    logInfo(QString::fromLatin1(where), QStringLiteral("List written to '%1'").arg(fileName));
 }

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void Copy_Ban();
     void Copy_ReservedSlot();
     void Filter_Lists(const QString &text);
+    void Export_Bans();
+    void Export_ReservedSlots();
 
 private:
     void setupUi();
@@ -71,6 +73,8 @@ private:
     bool selectedPlayer(QString &name);
     // The one place that asks before a command acts on a player; every such action asks here.
     bool confirmed(const QString &action, const QString &name);
+    // Asks for a file and writes the list there, as JSON when the name ends in ".json", else CSV.
+    void exportList(bool bans);
     // Checks a manual name box; shows the "field is empty" box when there is nothing in it.
     bool manualName(const char *where, QLineEdit *box, QString &name);
 
@@ -122,4 +126,6 @@ private:
     QAction *copyBanAction = nullptr;
     QAction *removeSlotAction = nullptr;
     QAction *copySlotAction = nullptr;
+    QAction *exportBansAction = nullptr;
+    QAction *exportSlotsAction = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "console/Vorlix_ListExport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -39,4 +43,25 @@ QString Vorlix_ListExport::reservedSlotsCsv(const QList<SReservedSlot> &reserved
     for (const SReservedSlot &slot : reservedSlots)
         text += csvLine({slot.name, QString::number(slot.profile)});
     return text;
+}
+
+QByteArray Vorlix_ListExport::bansJson(const QList<SBan> &bans)
+{
+    QJsonArray array;
+    for (const SBan &ban : bans) {
+        array.append(QJsonObject{{QStringLiteral("name"), ban.name},
+                                 {QStringLiteral("profile"), ban.profile},
+                                 {QStringLiteral("timeRemaining"), ban.timeRemaining}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QByteArray Vorlix_ListExport::reservedSlotsJson(const QList<SReservedSlot> &reservedSlots)
+{
+    QJsonArray array;
+    for (const SReservedSlot &slot : reservedSlots) {
+        array.append(QJsonObject{{QStringLiteral("name"), slot.name},
+                                 {QStringLiteral("profile"), slot.profile}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }

@@ -9,6 +9,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 #include <QApplication>
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void refreshKeepsSelection();
     void timeShownWithUnit_data();
     void timeShownWithUnit();
+    void exportLists_data();
+    void exportLists();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -841,6 +845,58 @@ void tst_players::timeShownWithUnit()
     auto *delegate = qobject_cast<QStyledItemDelegate *>(bans->itemDelegateForIndex(cell));
     QVERIFY(delegate);
     QCOMPARE(delegate->displayText(cell.data(), QLocale()), shown);
+}
+
+void tst_players::exportLists_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected"); // the file's text; empty: an error box instead
+
+    QTest::newRow("bans as CSV") << "banList" << "bans.csv"
+                                 << "name,profile,timeRemaining\r\nEve,3000009,Permanent\r\n"
+                                    "Mallory,0,12:00\r\n";
+    QTest::newRow("slots as CSV") << "reservedSlotList" << "slots.CSV" << "name,profile\r\nTrent,3000001\r\n";
+    QTest::newRow("slots as JSON") << "reservedSlotList" << "slots.json"
+                                   << "[\n    {\n        \"name\": \"Trent\",\n        \"profile\": 3000001\n    }\n]\n";
+    QTest::newRow("folder that does not exist") << "banList" << "missing/bans.csv" << "";
+}
+
+// "Export list..." on the bans and slots lists writes the whole list to the chosen file.
+void tst_players::exportLists()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(file);
+    Players page;
+    fill(page);
+    QTest::keyClicks(child<QLineEdit>(page, "listFilter"), QStringLiteral("nobody")); // filters nothing out of the file
+    ModalWatcher watcher;
+    watcher.onDialog = [path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(path);
+        dialog->accept(); // QFileDialog::accept() takes the selected file
+    };
+    QAction *action = menuEntry(child<QTableView>(page, qPrintable(view)), QStringLiteral("Export list..."));
+    QVERIFY(action);
+    action->trigger();
+    QTRY_COMPARE(watcher.dialogsSeen, 1);
+    if (expected.isEmpty()) {
+        QTRY_COMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.titles(), QStringList{"Error"});
+        QVERIFY2(watcher.texts().first().startsWith(QStringLiteral("Cannot write ") + path), qPrintable(watcher.texts().first()));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QTRY_VERIFY(QFile::exists(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), expected);
+    QCOMPARE(watcher.count(), 0);
 }
 
 QTEST_MAIN(tst_players)
