@@ -110,6 +110,8 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
                                            QStringLiteral("Connect with a saved profile (host, ports, password)."),
                                            QStringLiteral("name"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print one JSON document."));
+    const QCommandLineOption csvOption(QStringLiteral("csv"),
+                                       QStringLiteral("Print the bans or reserved slots as CSV."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Write the program's log to its log file."));
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
@@ -123,8 +125,8 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
                                          QStringLiteral("history: entries from this date or time on (ISO 8601, local time)."),
                                          QStringLiteral("date"));
     parser.addOptions({helpOption, versionOption, hostOption, portOption, gamePortOption,
-                       passwordFileOption, profileOption, jsonOption, verboseOption, timeoutOption,
-                       retryOption, sinceOption});
+                       passwordFileOption, profileOption, jsonOption, csvOption, verboseOption,
+                       timeoutOption, retryOption, sinceOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("command [words...]"));
 
@@ -144,6 +146,11 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     }
 
     json = parser.isSet(jsonOption);
+    csv = parser.isSet(csvOption);
+    if (json && csv) {
+        error = QStringLiteral("--json and --csv: choose one");
+        return false;
+    }
     verbose = parser.isSet(verboseOption);
     passwordFile = parser.value(passwordFileOption);
     profile = parser.value(profileOption);
@@ -201,6 +208,10 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     const auto found = wordCounts().constFind(command);
     if (found == wordCounts().constEnd()) {
         error = QStringLiteral("Unknown command '%1' (try --help)").arg(command);
+        return false;
+    }
+    if (csv && command != QLatin1String("bans") && command != QLatin1String("slots")) {
+        error = QStringLiteral("--csv is for 'bans' and 'slots'");
         return false;
     }
     const int least = found->first;

@@ -37,6 +37,7 @@ public:
     QString passwordFile;
     QString profile;
     bool json = false;
+    bool csv = false; // bans and slots as CSV
     bool verbose = false;
     int timeoutSeconds = 15;
     int retries = 0; // further logins after a lost connection, a restart or a busy service

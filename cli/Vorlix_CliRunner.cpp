@@ -6,7 +6,9 @@
 #include "cli/Vorlix_CliOutput.h"
 #include "console/Vorlix_ConsoleCommands.h"
 #include "cli/Vorlix_CliCatalogue.h"
+#include "console/Vorlix_DurationText.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
 
@@ -20,6 +22,13 @@
 #include <cmath>
 
 namespace {
+
+// CSV for standard output: line feeds only, since the terminal-safe output shows a CR as an
+// escape; files written by the window keep CRLF.
+QString terminalCsv(QString csv)
+{
+    return csv.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 QString variableText(const SVariableDefinition &definition, double value)
 {
@@ -543,7 +552,7 @@ void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
             ++banCount;
             banWidths[0] = qMax(banWidths[0], int(ban.name.size()));
             banWidths[1] = qMax(banWidths[1], int(QString::number(ban.profile).size()));
-            banWidths[2] = qMax(banWidths[2], int(ban.timeRemaining.size()));
+            banWidths[2] = qMax(banWidths[2], int(Vorlix_DurationText::fromServerText(ban.timeRemaining).size()));
         });
         if (!hasLines)
             finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty ban list"));
@@ -607,6 +616,16 @@ void Vorlix_CliRunner::printBans()
         flush(true);
         return;
     }
+    if (options.csv) {
+        block += terminalCsv(Vorlix_ListExport::csvLine({QStringLiteral("name"), QStringLiteral("profile"),
+                                                         QStringLiteral("timeRemaining")}));
+        Vorlix_ReplyParser::forEachBan(banReply, [&](const SBan &ban) {
+            block += terminalCsv(Vorlix_ListExport::csvLine({ban.name, QString::number(ban.profile), ban.timeRemaining}));
+            flush(false);
+        });
+        flush(true);
+        return;
+    }
     block += Vorlix_CliOutput::tableLine(banWidths, {QStringLiteral("Name"), QStringLiteral("Profile"),
                                                      QStringLiteral("Time remaining")});
     QStringList rules;
@@ -614,7 +633,9 @@ void Vorlix_CliRunner::printBans()
         rules.append(QString(width, QLatin1Char('-')));
     block += Vorlix_CliOutput::tableLine(banWidths, rules);
     Vorlix_ReplyParser::forEachBan(banReply, [&](const SBan &ban) {
-        block += Vorlix_CliOutput::tableLine(banWidths, {ban.name, QString::number(ban.profile), ban.timeRemaining});
+        // Text shows the time with its units; JSON and CSV keep the server's text.
+        block += Vorlix_CliOutput::tableLine(banWidths, {ban.name, QString::number(ban.profile),
+                                                         Vorlix_DurationText::fromServerText(ban.timeRemaining)});
         flush(false);
     });
     flush(true);
@@ -656,7 +677,9 @@ void Vorlix_CliRunner::printResult()
             {QStringLiteral("Level"), server.level},
             {QStringLiteral("Game rules"), server.gameRules},
             {QStringLiteral("Players"), QStringLiteral("%1/%2").arg(server.players).arg(server.maxPlayers)},
-            {QStringLiteral("Time remaining"), timeText(server.timeRemaining)},
+            {QStringLiteral("Time remaining"), server.timeRemaining.isValid()
+                                                   ? Vorlix_DurationText::fromTime(server.timeRemaining)
+                                                   : timeText(server.timeRemaining)},
         };
         QString text;
         for (const QStringList &row : rows)
@@ -687,6 +710,8 @@ void Vorlix_CliRunner::printResult()
         }
         if (json)
             Vorlix_CliOutput::printJson(array);
+        else if (options.csv)
+            Vorlix_CliOutput::print(terminalCsv(Vorlix_ListExport::reservedSlotsCsv(slotReading.reservedSlots)));
         else
             Vorlix_CliOutput::print(
                 Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("Profile")}, rows));

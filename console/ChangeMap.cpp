@@ -5,6 +5,7 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "console/Vorlix_TableRowDelegate.h"
 #include "ui/Vorlix_Confirm.h"
 #include "update/Vorlix_SplashScreen.h"
 
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 
 namespace {
@@ -100,6 +102,7 @@ void ChangeMap::setupUi()
 
     mapList = new QListWidget(this);
     mapList->setObjectName(QStringLiteral("mapList"));
+    mapList->setItemDelegate(new Vorlix_TableRowDelegate(mapList));
     gridLayout->addWidget(mapList, 3, 0, 2, 1);
 
     mapDescription = new QLabel(this);
@@ -248,4 +251,32 @@ void ChangeMap::Change_Map()
     if (Vorlix_Confirm::changeMap(this, gamerulesList->currentText(), current->text()))
         Q_EMIT changed_map(gameRulesId, mapId);
     mapSend_bt->setEnabled(true);
+}
+
+void ChangeMap::Show_Server_Status(SServer status)
+{
+    VORLIX_TRACE("ChangeMap::Show_Server_Status");
+    if (gamerulesList->currentIndex() != 0)
+        return;
+    for (int i = 0; i < gameRules.size(); ++i) {
+        if (gameRules.at(i)->id.compare(status.gameRules, Qt::CaseInsensitive) != 0)
+            continue;
+        {
+            // Filled here at once: the queued change notice would empty the map list again.
+            const QSignalBlocker blocker(gamerulesList);
+            gamerulesList->setCurrentIndex(i + 1);
+        }
+        PopulateMaps(gameRules.at(i)->flag, false);
+        // The level carries a folder before the map id ("Multiplayer/c3mp_airport").
+        const QString mapId = status.level.section(QLatin1Char('/'), -1);
+        for (const SMap *map : std::as_const(maps)) {
+            if (map->id.compare(mapId, Qt::CaseInsensitive) != 0)
+                continue;
+            const QList<QListWidgetItem *> items = mapList->findItems(map->name, Qt::MatchExactly);
+            if (!items.isEmpty())
+                mapList->setCurrentItem(items.first());
+            break;
+        }
+        return;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/SServer.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -36,6 +38,8 @@ public Q_SLOTS:
     void Change_Map();
     void Selected_Map(QString map);
     void Selected_GameRule(QString mode);
+    // Until a game mode is chosen, the page stands on what the server is playing.
+    void Show_Server_Status(SServer status);
 
 private:
     void setupUi();

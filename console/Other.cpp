@@ -6,6 +6,7 @@
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_ConsoleCommands.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "console/Vorlix_TableRowDelegate.h"
 #include "ui/Vorlix_Confirm.h"
 #include "update/Vorlix_SplashScreen.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -75,6 +77,7 @@ void Other::setupUi()
     verticalLayout_2->addWidget(gamerulesList);
     modifiersList = new QListWidget(this);
     modifiersList->setObjectName(QStringLiteral("modifiersList"));
+    modifiersList->setItemDelegate(new Vorlix_TableRowDelegate(modifiersList));
     verticalLayout_2->addWidget(modifiersList);
     // The object name is the command word of the playlist command.
     startplaylist = new QPushButton(this);
@@ -247,4 +250,22 @@ void Other::Change_PlayList()
                                          modifiersList->currentItem()->text()))
         Q_EMIT command_used(playlist);
     startplaylist->setEnabled(true);
+}
+
+void Other::Show_Server_Status(SServer status)
+{
+    VORLIX_TRACE("Other::Show_Server_Status");
+    if (gamerulesList->currentIndex() != 0)
+        return;
+    for (int i = 0; i < gameRules.size(); ++i) {
+        if (gameRules.at(i)->id.compare(status.gameRules, Qt::CaseInsensitive) != 0)
+            continue;
+        {
+            // Filled here at once: the queued change notice would do it again.
+            const QSignalBlocker blocker(gamerulesList);
+            gamerulesList->setCurrentIndex(i + 1);
+        }
+        PopulateModifiers(gameRules.at(i)->flag, false);
+        return;
+    }
 }

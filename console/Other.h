@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/SServer.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -37,6 +39,8 @@ public Q_SLOTS:
     void Generic_Command_Clicked();
     void Change_PlayList();
     void Selected_GameRule(QString mode);
+    // Until a game mode is chosen, the page stands on what the server is playing.
+    void Show_Server_Status(SServer status);
 
 private:
     void setupUi();

@@ -5,13 +5,26 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_BansModel.h"
+#include "console/Vorlix_DurationDelegate.h"
+#include "console/Vorlix_ListExport.h"
+#include "console/Vorlix_ListFilter.h"
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
 #include "ui/Vorlix_Confirm.h"
+#include "ui/Vorlix_SelectedRow.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,6 +32,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSpacerItem>
 #include <QTableView>
 
@@ -106,6 +120,8 @@ Players::Players(QWidget *parent, Qt::WindowFlags flags)
     connect(assignReservedSlot_bt, &QPushButton::clicked, this, &Players::Assign_ReservedSlot,
             Qt::QueuedConnection);
     connect(kickPlayer_bt, &QPushButton::clicked, this, &Players::Kick, Qt::QueuedConnection);
+
+    setupListTools();
 }
 
 Players::~Players()
@@ -126,11 +142,27 @@ void Players::setupUi()
         setObjectName(QStringLiteral("widget_player"));
     resize(923, 533);
 
-    gridLayout_3 = new QGridLayout(this);
+    // The filter row stands above the grid of lists and buttons.
+    pageLayout = new QVBoxLayout(this);
+    pageLayout->setObjectName(QStringLiteral("pageLayout"));
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    pageLayout->setSpacing(4);
+    filterLayout = new QHBoxLayout;
+    filterLayout->setObjectName(QStringLiteral("filterLayout"));
+    filterLabel = new QLabel(this);
+    filterLabel->setObjectName(QStringLiteral("filterLabel"));
+    filterLayout->addWidget(filterLabel);
+    listFilter = new QLineEdit(this);
+    listFilter->setObjectName(QStringLiteral("listFilter"));
+    filterLayout->addWidget(listFilter, 1);
+    pageLayout->addLayout(filterLayout);
+
+    gridLayout_3 = new QGridLayout;
     gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
     // Narrow margins and gaps leave the bans table room for all three of its columns.
-    gridLayout_3->setContentsMargins(4, 4, 4, 4);
+    gridLayout_3->setContentsMargins(0, 0, 0, 0);
     gridLayout_3->setHorizontalSpacing(4);
+    pageLayout->addLayout(gridLayout_3, 1);
 
     label = heading(this, "label");
     gridLayout_3->addWidget(label, 0, 0, 1, 2);
@@ -209,6 +241,17 @@ void Players::setupUi()
     gridLayout_2->addWidget(addReservedSlot_bt, 1, 1);
     gridLayout_3->addWidget(groupBox_2, 8, 5, 1, 2);
 
+    playersFilter = new Vorlix_ListFilter(this);
+    playersFilter->setFilterColumns({0, 1, 5});
+    bansFilter = new Vorlix_ListFilter(this);
+    bansFilter->setFilterColumns({0, 1});
+    slotsFilter = new Vorlix_ListFilter(this);
+    slotsFilter->setFilterColumns({0, 1});
+    playerList->setModel(playersFilter);
+    banList->setModel(bansFilter);
+    reservedSlotList->setModel(slotsFilter);
+    banList->setItemDelegateForColumn(2, new Vorlix_DurationDelegate(banList));
+
     // Headings and field labels name what they stand over.
     label->setBuddy(playerList);
     label_2->setBuddy(banList);
@@ -218,7 +261,8 @@ void Players::setupUi()
 
     // Reading order: the band of lists left to right (the arrow buttons stand between the
     // players and the bans), then the rows of buttons and the two manual entries below.
-    QWidget *order[] = {playerList, assignReservedSlot_bt, assignBan_bt, kickPlayer_bt, banList,
+    filterLabel->setBuddy(listFilter);
+    QWidget *order[] = {listFilter, playerList, assignReservedSlot_bt, assignBan_bt, kickPlayer_bt, banList,
                         reservedSlotList, refreshPlayer_bt, refreshBan_bt, refreshReservedSlot_bt,
                         removeBan_bt, removeReservedSlot_bt, argBan, addBan_bt, argReservedSlot,
                         addReservedSlot_bt};
@@ -251,6 +295,9 @@ void Players::retranslateUi()
     groupBox_2->setTitle(translate(kContext, "Manual slot"));
     label_15->setText(translate(kContext, "Player name:"));
     addReservedSlot_bt->setText(translate(kContext, "Add"));
+    filterLabel->setText(translate(kContext, "Filter:"));
+    listFilter->setPlaceholderText(translate(kContext, "Name, profile id or address"));
+    listFilter->setToolTip(translate(kContext, "Shows the rows of the three lists that hold this text (Ctrl+F; Escape clears)"));
 
     // Names for assistive tools: the lists by their headings, the fields by their labels, the
     // arrow buttons by what they do and the three Refresh buttons by their list.
@@ -265,6 +312,7 @@ void Players::retranslateUi()
     refreshPlayer_bt->setAccessibleName(translate(kContext, "Refresh players list"));
     refreshBan_bt->setAccessibleName(translate(kContext, "Refresh bans list"));
     refreshReservedSlot_bt->setAccessibleName(translate(kContext, "Refresh reserved slots list"));
+    listFilter->setAccessibleName(translate(kContext, "Filter the lists"));
 }
 
 void Players::BuildPlayersList()
@@ -272,7 +320,7 @@ void Players::BuildPlayersList()
     VORLIX_TRACE("Players::BuildPlayersList");
     Vorlix_PlayersModel *old = playersModel;
     playersModel = new Vorlix_PlayersModel;
-    playerList->setModel(playersModel);
+    playersFilter->setSourceModel(playersModel);
     delete old;
     playerList->setSelectionMode(QAbstractItemView::SingleSelection);
     playerList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -291,7 +339,7 @@ void Players::BuildBansList()
     VORLIX_TRACE("Players::BuildBansList");
     Vorlix_BansModel *old = bansModel;
     bansModel = new Vorlix_BansModel;
-    banList->setModel(bansModel);
+    bansFilter->setSourceModel(bansModel);
     delete old;
     banList->setSelectionMode(QAbstractItemView::SingleSelection);
     banList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -310,7 +358,7 @@ void Players::BuildReservedSlotsList()
     VORLIX_TRACE("Players::BuildReservedSlotsList");
     Vorlix_ReservedSlotsModel *old = reservedSlotsModel;
     reservedSlotsModel = new Vorlix_ReservedSlotsModel;
-    reservedSlotList->setModel(reservedSlotsModel);
+    slotsFilter->setSourceModel(reservedSlotsModel);
     delete old;
     reservedSlotList->setSelectionMode(QAbstractItemView::SingleSelection);
     reservedSlotList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -334,8 +382,8 @@ void Players::received_status_playerlist(QString list)
     } else {
         if (!reading.hasPlayerLines)
             logInfo(where, QStringLiteral("Server is empty"));
-        // One reset for the whole reply rather than one per row.
-        playersModel->setPlayers(std::move(reading.players));
+        // Rows change in place, so the selection and the scroll position stay.
+        playersModel->updatePlayers(std::move(reading.players));
     }
 
     Q_EMIT update_server_status(reading.server);
@@ -353,7 +401,7 @@ void Players::received_banslist(QString list)
     SBanReading reading = Vorlix_ReplyParser::parseBans(list);
     if (!reading.hasLines)
         logError(where, QStringLiteral("Received wrong bans list"));
-    bansModel->setBans(std::move(reading.bans));
+    bansModel->updateBans(std::move(reading.bans));
 }
 
 void Players::received_reservedslotslist(QString list)
@@ -368,12 +416,12 @@ void Players::received_reservedslotslist(QString list)
     SReservedSlotReading reading = Vorlix_ReplyParser::parseReservedSlots(list);
     if (!reading.hasLines)
         logError(where, QStringLiteral("Received wrong reserved slots list"));
-    reservedSlotsModel->setSlots(std::move(reading.reservedSlots));
+    reservedSlotsModel->updateSlots(std::move(reading.reservedSlots));
 }
 
 bool Players::selectedPlayer(QString &name)
 {
-    const SPlayer player = playersModel->getPlayer(playerList->currentIndex());
+    const SPlayer player = playersModel->getPlayer(Vorlix_SelectedRow::of(playerList));
     if (player == SPlayer())
         return false;
     name = player.name;
@@ -392,6 +440,20 @@ bool Players::manualName(const char *where, QLineEdit *box, QString &name)
     return false;
 }
 
+bool Players::confirmed(const QString &action, const QString &name)
+{
+    // One place for the buttons, the context menus and the Delete key.
+    if (action == QLatin1String("kick"))
+        return Vorlix_Confirm::kick(this, name);
+    if (action == QLatin1String("ban"))
+        return Vorlix_Confirm::ban(this, name);
+    if (action == QLatin1String("unban"))
+        return Vorlix_Confirm::unban(this, name);
+    if (action == QLatin1String("remove slot"))
+        return Vorlix_Confirm::removeReservedSlot(this, name);
+    return true;
+}
+
 void Players::Kick()
 {
     VORLIX_TRACE("Players::Kick");
@@ -401,7 +463,7 @@ void Players::Kick()
     }
     ButtonGuard guard(kickPlayer_bt);
     QString name;
-    if (!selectedPlayer(name) || !Vorlix_Confirm::kick(this, name))
+    if (!selectedPlayer(name) || !confirmed(QStringLiteral("kick"), name))
         return;
     Q_EMIT kick_player(name);
     Q_EMIT refresh_playerlist();
@@ -417,7 +479,7 @@ void Players::Assign_Ban()
     }
     ButtonGuard guard(assignBan_bt);
     QString name;
-    if (!selectedPlayer(name) || !Vorlix_Confirm::ban(this, name))
+    if (!selectedPlayer(name) || !confirmed(QStringLiteral("ban"), name))
         return;
     Q_EMIT ban_player(name);
     Q_EMIT refresh_banlist();
@@ -449,8 +511,8 @@ void Players::Remove_Ban()
     }
     ButtonGuard guard(removeBan_bt);
     // Only -1 marks the empty record: a ban whose profile read as 0 is still a real row.
-    const SBan ban = bansModel->getBan(banList->currentIndex());
-    if (ban == SBan() || ban.profile == -1 || !Vorlix_Confirm::unban(this, ban.name))
+    const SBan ban = bansModel->getBan(Vorlix_SelectedRow::of(banList));
+    if (ban == SBan() || ban.profile == -1 || !confirmed(QStringLiteral("unban"), ban.name))
         return;
     Q_EMIT unban_player(ban.name);
     Q_EMIT refresh_banlist();
@@ -465,9 +527,9 @@ void Players::Remove_ReservedSlot()
         return;
     }
     ButtonGuard guard(removeReservedSlot_bt);
-    const SReservedSlot slot = reservedSlotsModel->getSlot(reservedSlotList->currentIndex());
+    const SReservedSlot slot = reservedSlotsModel->getSlot(Vorlix_SelectedRow::of(reservedSlotList));
     if (slot == SReservedSlot() || slot.name.isEmpty()
-        || !Vorlix_Confirm::removeReservedSlot(this, slot.name))
+        || !confirmed(QStringLiteral("remove slot"), slot.name))
         return;
     Q_EMIT del_reservedslot(slot.name);
     Q_EMIT refresh_reservedslotlist();
@@ -494,4 +556,167 @@ void Players::Add_ReservedSlot()
         return;
     Q_EMIT add_reservedslot(name);
     Q_EMIT refresh_reservedslotlist();
+}
+
+void Players::setupListTools()
+{
+    for (QTableView *view : {playerList, banList, reservedSlotList}) {
+        // Clicking a header sorts by that column; until then rows stand as the server lists them.
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        view->setSortingEnabled(true);
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    connect(listFilter, &QLineEdit::textChanged, this, &Players::Filter_Lists);
+
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        listFilter->setFocus(Qt::ShortcutFocusReason);
+        listFilter->selectAll();
+    });
+    auto *clear = new QShortcut(QKeySequence(Qt::Key_Escape), listFilter);
+    clear->setContext(Qt::WidgetShortcut);
+    connect(clear, &QShortcut::activated, listFilter, &QLineEdit::clear);
+
+    auto action = [](QTableView *view, const char *text, const QKeySequence &keys = QKeySequence()) {
+        auto *entry = new QAction(translate(kContext, text), view);
+        if (!keys.isEmpty()) {
+            entry->setShortcut(keys);
+            entry->setShortcutContext(Qt::WidgetShortcut);
+            entry->setShortcutVisibleInContextMenu(true);
+        }
+        view->addAction(entry);
+        return entry;
+    };
+    kickAction = action(playerList, "Kick player");
+    banAction = action(playerList, "Add to ban list");
+    reserveAction = action(playerList, "Add to Reserved slots");
+    copyNameAction = action(playerList, "Copy name");
+    copyProfileAction = action(playerList, "Copy profile id");
+    unbanAction = action(banList, "Unban", QKeySequence::Delete);
+    copyBanAction = action(banList, "Copy", QKeySequence::Copy);
+    removeSlotAction = action(reservedSlotList, "Remove", QKeySequence::Delete);
+    copySlotAction = action(reservedSlotList, "Copy", QKeySequence::Copy);
+    exportBansAction = action(banList, "Export list...");
+    exportSlotsAction = action(reservedSlotList, "Export list...");
+
+    connect(kickAction, &QAction::triggered, this, &Players::Kick, Qt::QueuedConnection);
+    connect(banAction, &QAction::triggered, this, &Players::Assign_Ban, Qt::QueuedConnection);
+    connect(reserveAction, &QAction::triggered, this, &Players::Assign_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(copyNameAction, &QAction::triggered, this, &Players::Copy_PlayerName,
+            Qt::QueuedConnection);
+    connect(copyProfileAction, &QAction::triggered, this, &Players::Copy_PlayerProfile,
+            Qt::QueuedConnection);
+    connect(unbanAction, &QAction::triggered, this, &Players::Remove_Ban, Qt::QueuedConnection);
+    connect(copyBanAction, &QAction::triggered, this, &Players::Copy_Ban, Qt::QueuedConnection);
+    connect(removeSlotAction, &QAction::triggered, this, &Players::Remove_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(copySlotAction, &QAction::triggered, this, &Players::Copy_ReservedSlot,
+            Qt::QueuedConnection);
+    connect(exportBansAction, &QAction::triggered, this, &Players::Export_Bans, Qt::QueuedConnection);
+    connect(exportSlotsAction, &QAction::triggered, this, &Players::Export_ReservedSlots,
+            Qt::QueuedConnection);
+}
+
+void Players::Filter_Lists(const QString &text)
+{
+    for (Vorlix_ListFilter *filter : {playersFilter, bansFilter, slotsFilter})
+        filter->setFilterText(text);
+}
+
+void Players::Copy_PlayerName()
+{
+    QString name;
+    if (playersModel && selectedPlayer(name))
+        QGuiApplication::clipboard()->setText(name);
+}
+
+void Players::Copy_PlayerProfile()
+{
+    if (!playersModel)
+        return;
+    const SPlayer player = playersModel->getPlayer(Vorlix_SelectedRow::of(playerList));
+    if (!player.name.isEmpty())
+        QGuiApplication::clipboard()->setText(QString::number(player.profile));
+}
+
+void Players::Copy_Ban()
+{
+    if (!bansModel)
+        return;
+    const SBan ban = bansModel->getBan(Vorlix_SelectedRow::of(banList));
+    if (ban.profile == -1)
+        return;
+    QGuiApplication::clipboard()->setText(
+        QStringList({ban.name, QString::number(ban.profile), ban.timeRemaining}).join(QLatin1Char('\t')));
+}
+
+void Players::Copy_ReservedSlot()
+{
+    if (!reservedSlotsModel)
+        return;
+    const SReservedSlot slot = reservedSlotsModel->getSlot(Vorlix_SelectedRow::of(reservedSlotList));
+    if (slot.name.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(
+        QStringList({slot.name, QString::number(slot.profile)}).join(QLatin1Char('\t')));
+}
+
+void Players::Export_Bans()
+{
+    exportList(true);
+}
+
+void Players::Export_ReservedSlots()
+{
+    exportList(false);
+}
+
+void Players::exportList(bool bans)
+{
+    const char *const where = bans ? "Players::Export_Bans" : "Players::Export_ReservedSlots";
+    if (bans ? !bansModel : !reservedSlotsModel)
+        return;
+    const QString csvFilter = translate(kContext, "CSV (*.csv)");
+    const QString jsonFilter = translate(kContext, "JSON (*.json)");
+    QString chosenFilter = csvFilter;
+    // The toolkit's own dialog: the same on every desktop, and reachable by the tests.
+    QString fileName = QFileDialog::getSaveFileName(
+        this, translate(kContext, bans ? "Export bans list" : "Export reserved slots list"), QString(),
+        csvFilter + QStringLiteral(";;") + jsonFilter, &chosenFilter, QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    bool json = suffix == QLatin1String("json");
+    if (suffix.isEmpty()) {
+        json = chosenFilter == jsonFilter;
+        fileName += json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    }
+
+    // The whole list as the server reported it, whatever the filter shows.
+    QByteArray bytes;
+    if (bans) {
+        QList<SBan> rows;
+        for (int row = 0; row < bansModel->rowCount(); ++row)
+            rows << bansModel->getBan(bansModel->index(row, 0));
+        bytes = json ? Vorlix_ListExport::bansJson(rows) : Vorlix_ListExport::bansCsv(rows).toUtf8();
+    } else {
+        QList<SReservedSlot> rows;
+        for (int row = 0; row < reservedSlotsModel->rowCount(); ++row)
+            rows << reservedSlotsModel->getSlot(reservedSlotsModel->index(row, 0));
+        bytes = json ? Vorlix_ListExport::reservedSlotsJson(rows)
+                     : Vorlix_ListExport::reservedSlotsCsv(rows).toUtf8();
+    }
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        logError(QString::fromLatin1(where),
+                 QStringLiteral("Cannot write '%1': %2").arg(fileName, file.errorString()));
+        QMessageBox::critical(this, translate("General", "Error"),
+                              translate(kContext, "Cannot write %1: %2").arg(fileName, file.errorString()),
+                              QMessageBox::Ok);
+        return;
+    }
+    logInfo(QString::fromLatin1(where), QStringLiteral("List written to '%1'").arg(fileName));
 }

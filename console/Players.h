@@ -5,13 +5,17 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class Vorlix_BansModel;
+class Vorlix_ListFilter;
 class Vorlix_PlayersModel;
 class Vorlix_ReservedSlotsModel;
 
@@ -50,6 +54,13 @@ private Q_SLOTS:
     void Remove_ReservedSlot();
     void Assign_ReservedSlot();
     void Kick();
+    void Copy_PlayerName();
+    void Copy_PlayerProfile();
+    void Copy_Ban();
+    void Copy_ReservedSlot();
+    void Filter_Lists(const QString &text);
+    void Export_Bans();
+    void Export_ReservedSlots();
 
 private:
     void setupUi();
@@ -57,11 +68,20 @@ private:
     void BuildPlayersList();
     void BuildBansList();
     void BuildReservedSlotsList();
-    // False when no real row of the players table is current.
+    void setupListTools();
+    // False when no real row of the players table is selected (or, without a selection, current).
     bool selectedPlayer(QString &name);
+    // The one place that asks before a command acts on a player; every such action asks here.
+    bool confirmed(const QString &action, const QString &name);
+    // Asks for a file and writes the list there, as JSON when the name ends in ".json", else CSV.
+    void exportList(bool bans);
     // Checks a manual name box; shows the "field is empty" box when there is nothing in it.
     bool manualName(const char *where, QLineEdit *box, QString &name);
 
+    QVBoxLayout *pageLayout = nullptr;
+    QHBoxLayout *filterLayout = nullptr;
+    QLabel *filterLabel = nullptr;
+    QLineEdit *listFilter = nullptr;
     QGridLayout *gridLayout_3 = nullptr;
     QLabel *label = nullptr;
     QLabel *label_2 = nullptr;
@@ -91,4 +111,21 @@ private:
     Vorlix_PlayersModel *playersModel = nullptr;
     Vorlix_ReservedSlotsModel *reservedSlotsModel = nullptr;
     Vorlix_BansModel *bansModel = nullptr;
+
+    // Sorting and filtering between each model and its view; they outlive the models.
+    Vorlix_ListFilter *playersFilter = nullptr;
+    Vorlix_ListFilter *bansFilter = nullptr;
+    Vorlix_ListFilter *slotsFilter = nullptr;
+
+    QAction *kickAction = nullptr;
+    QAction *banAction = nullptr;
+    QAction *reserveAction = nullptr;
+    QAction *copyNameAction = nullptr;
+    QAction *copyProfileAction = nullptr;
+    QAction *unbanAction = nullptr;
+    QAction *copyBanAction = nullptr;
+    QAction *removeSlotAction = nullptr;
+    QAction *copySlotAction = nullptr;
+    QAction *exportBansAction = nullptr;
+    QAction *exportSlotsAction = nullptr;
 };

@@ -13,6 +13,11 @@ struct SBan
 
     bool operator==(const SBan &other) const { return profile == other.profile; }
     bool operator!=(const SBan &other) const { return !(*this == other); }
+    // Every field alike: a refresh leaves such a row untouched.
+    bool sameAs(const SBan &other) const
+    {
+        return profile == other.profile && name == other.name && timeRemaining == other.timeRemaining;
+    }
 };
 
 // Lists of records grow by moving memory, as QString allows.

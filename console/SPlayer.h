@@ -16,6 +16,12 @@ struct SPlayer
 
     bool operator==(const SPlayer &other) const { return name == other.name; }
     bool operator!=(const SPlayer &other) const { return !(*this == other); }
+    // Every field alike: a refresh leaves such a row untouched.
+    bool sameAs(const SPlayer &other) const
+    {
+        return name == other.name && id == other.id && ip == other.ip && ping == other.ping
+            && state == other.state && profile == other.profile;
+    }
 };
 
 // Lists of records grow by moving memory, as QString allows.

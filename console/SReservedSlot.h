@@ -11,6 +11,11 @@ struct SReservedSlot
 
     bool operator==(const SReservedSlot &other) const { return name == other.name; }
     bool operator!=(const SReservedSlot &other) const { return !(*this == other); }
+    // Every field alike: a refresh leaves such a row untouched.
+    bool sameAs(const SReservedSlot &other) const
+    {
+        return name == other.name && profile == other.profile;
+    }
 };
 
 // Lists of records grow by moving memory, as QString allows.

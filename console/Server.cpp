@@ -104,6 +104,9 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
     connect(playersPage, &Players::add_reservedslot, this, &Server::Send_ReservedSlot_Add, queued);
     connect(playersPage, &Players::del_reservedslot, this, &Server::Send_ReservedSlot_Delete, queued);
     connect(playersPage, &Players::kick_player, this, &Server::Send_Kick, queued);
+    connect(playersPage, &Players::update_server_status, changeMapPage, &ChangeMap::Show_Server_Status,
+            queued);
+    connect(playersPage, &Players::update_server_status, otherPage, &Other::Show_Server_Status, queued);
     connect(playersPage, &Players::ban_player, this, &Server::Send_Ban_Add, queued);
     connect(playersPage, &Players::unban_player, this, &Server::Send_Ban_Delete, queued);
     connect(playersPage, &Players::refresh_playerlist, this, &Server::Send_Refresh_Players, queued);

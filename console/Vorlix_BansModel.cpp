@@ -21,13 +21,18 @@ Vorlix_BansModel::~Vorlix_BansModel()
     VORLIX_TRACE("Vorlix_BansModel::~Vorlix_BansModel");
 }
 
-int Vorlix_BansModel::rowCount(const QModelIndex &) const
+int Vorlix_BansModel::rowCount(const QModelIndex &parent) const
 {
+    // A flat table: cells have no rows below them, or views and proxies would descend forever.
+    if (parent.isValid())
+        return 0;
     return rows.size();
 }
 
-int Vorlix_BansModel::columnCount(const QModelIndex &) const
+int Vorlix_BansModel::columnCount(const QModelIndex &parent) const
 {
+    if (parent.isValid())
+        return 0;
     return kColumns;
 }
 
@@ -56,8 +61,11 @@ QVariant Vorlix_BansModel::headerData(int section, Qt::Orientation orientation, 
     return translate("Players", kHeaders[section]);
 }
 
-Qt::ItemFlags Vorlix_BansModel::flags(const QModelIndex &) const
+Qt::ItemFlags Vorlix_BansModel::flags(const QModelIndex &index) const
 {
+    // The table's root is not an item: nothing can be selected or enabled there.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
@@ -105,5 +113,13 @@ int Vorlix_BansModel::setBans(QList<SBan> &&list)
     beginResetModel();
     rows.assign(std::move(list));
     endResetModel();
+    return rows.size();
+}
+
+int Vorlix_BansModel::updateBans(QList<SBan> list)
+{
+    VORLIX_TRACE("Vorlix_BansModel::updateBans");
+    Vorlix_RowSignals<Vorlix_BansModel> rowSignals{this};
+    rows.update(std::move(list), rowSignals);
     return rows.size();
 }

@@ -2,6 +2,7 @@
 
 #include "console/SBan.h"
 #include "console/Vorlix_RecordList.h"
+#include "console/Vorlix_RowSignals.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -33,8 +34,14 @@ public:
     // record would give. Returns the number of rows kept.
     int setBans(const QList<SBan> &list);
     int setBans(QList<SBan> &&list);
+    // Brings the table to the rows setBans() would give with row insertions, removals and
+    // changes rather than a reset, so views keep their selection and scroll position; the same
+    // rows change nothing and signal nothing. Returns the number of rows.
+    int updateBans(QList<SBan> list);
 
 private:
+    friend struct Vorlix_RowSignals<Vorlix_BansModel>;
+
     struct KeyOf
     {
         int operator()(const SBan &record) const { return record.profile; }

@@ -21,13 +21,18 @@ Vorlix_PlayersModel::~Vorlix_PlayersModel()
     VORLIX_TRACE("Vorlix_PlayersModel::~Vorlix_PlayersModel");
 }
 
-int Vorlix_PlayersModel::rowCount(const QModelIndex &) const
+int Vorlix_PlayersModel::rowCount(const QModelIndex &parent) const
 {
+    // A flat table: cells have no rows below them, or views and proxies would descend forever.
+    if (parent.isValid())
+        return 0;
     return rows.size();
 }
 
-int Vorlix_PlayersModel::columnCount(const QModelIndex &) const
+int Vorlix_PlayersModel::columnCount(const QModelIndex &parent) const
 {
+    if (parent.isValid())
+        return 0;
     return kColumns;
 }
 
@@ -62,8 +67,11 @@ QVariant Vorlix_PlayersModel::headerData(int section, Qt::Orientation orientatio
     return translate("Players", kHeaders[section]);
 }
 
-Qt::ItemFlags Vorlix_PlayersModel::flags(const QModelIndex &) const
+Qt::ItemFlags Vorlix_PlayersModel::flags(const QModelIndex &index) const
 {
+    // The table's root is not an item: nothing can be selected or enabled there.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
@@ -111,5 +119,13 @@ int Vorlix_PlayersModel::setPlayers(QList<SPlayer> &&list)
     beginResetModel();
     rows.assign(std::move(list));
     endResetModel();
+    return rows.size();
+}
+
+int Vorlix_PlayersModel::updatePlayers(QList<SPlayer> list)
+{
+    VORLIX_TRACE("Vorlix_PlayersModel::updatePlayers");
+    Vorlix_RowSignals<Vorlix_PlayersModel> rowSignals{this};
+    rows.update(std::move(list), rowSignals);
     return rows.size();
 }

@@ -2,6 +2,7 @@
 
 #include "console/SPlayer.h"
 #include "console/Vorlix_RecordList.h"
+#include "console/Vorlix_RowSignals.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -33,8 +34,14 @@ public:
     // record would give. Returns the number of rows kept.
     int setPlayers(const QList<SPlayer> &list);
     int setPlayers(QList<SPlayer> &&list);
+    // Brings the table to the rows setPlayers() would give with row insertions, removals and
+    // changes rather than a reset, so views keep their selection and scroll position; the same
+    // rows change nothing and signal nothing. Returns the number of rows.
+    int updatePlayers(QList<SPlayer> list);
 
 private:
+    friend struct Vorlix_RowSignals<Vorlix_PlayersModel>;
+
     struct KeyOf
     {
         QString operator()(const SPlayer &record) const { return record.name; }

@@ -21,13 +21,18 @@ Vorlix_ReservedSlotsModel::~Vorlix_ReservedSlotsModel()
     VORLIX_TRACE("Vorlix_ReservedSlotsModel::~Vorlix_ReservedSlotsModel");
 }
 
-int Vorlix_ReservedSlotsModel::rowCount(const QModelIndex &) const
+int Vorlix_ReservedSlotsModel::rowCount(const QModelIndex &parent) const
 {
+    // A flat table: cells have no rows below them, or views and proxies would descend forever.
+    if (parent.isValid())
+        return 0;
     return rows.size();
 }
 
-int Vorlix_ReservedSlotsModel::columnCount(const QModelIndex &) const
+int Vorlix_ReservedSlotsModel::columnCount(const QModelIndex &parent) const
 {
+    if (parent.isValid())
+        return 0;
     return kColumns;
 }
 
@@ -54,8 +59,11 @@ QVariant Vorlix_ReservedSlotsModel::headerData(int section, Qt::Orientation orie
     return translate("Players", kHeaders[section]);
 }
 
-Qt::ItemFlags Vorlix_ReservedSlotsModel::flags(const QModelIndex &) const
+Qt::ItemFlags Vorlix_ReservedSlotsModel::flags(const QModelIndex &index) const
 {
+    // The table's root is not an item: nothing can be selected or enabled there.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
@@ -103,5 +111,13 @@ int Vorlix_ReservedSlotsModel::setSlots(QList<SReservedSlot> &&list)
     beginResetModel();
     rows.assign(std::move(list));
     endResetModel();
+    return rows.size();
+}
+
+int Vorlix_ReservedSlotsModel::updateSlots(QList<SReservedSlot> list)
+{
+    VORLIX_TRACE("Vorlix_ReservedSlotsModel::updateSlots");
+    Vorlix_RowSignals<Vorlix_ReservedSlotsModel> rowSignals{this};
+    rows.update(std::move(list), rowSignals);
     return rows.size();
 }

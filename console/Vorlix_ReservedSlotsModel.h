@@ -2,6 +2,7 @@
 
 #include "console/SReservedSlot.h"
 #include "console/Vorlix_RecordList.h"
+#include "console/Vorlix_RowSignals.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -33,8 +34,14 @@ public:
     // record would give. Returns the number of rows kept.
     int setSlots(const QList<SReservedSlot> &list);
     int setSlots(QList<SReservedSlot> &&list);
+    // Brings the table to the rows setSlots() would give with row insertions, removals and
+    // changes rather than a reset, so views keep their selection and scroll position; the same
+    // rows change nothing and signal nothing. Returns the number of rows.
+    int updateSlots(QList<SReservedSlot> list);
 
 private:
+    friend struct Vorlix_RowSignals<Vorlix_ReservedSlotsModel>;
+
     struct KeyOf
     {
         QString operator()(const SReservedSlot &record) const { return record.name; }

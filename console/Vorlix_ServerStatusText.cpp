@@ -3,6 +3,7 @@
 #include "app/Translate.h"
 #include "console/SGameRule.h"
 #include "console/SMap.h"
+#include "console/Vorlix_DurationText.h"
 #include "console/Vorlix_GameCatalogue.h"
 
 namespace {
@@ -86,13 +87,10 @@ QString Vorlix_ServerStatusText::playersText(const SServer &status)
 
 QString Vorlix_ServerStatusText::timeRemainingText(const SServer &status)
 {
-    // The reader keeps the two numbers of the reply as hours and minutes; show them back as they
-    // were written.
+    // The reader keeps the two numbers of the reply as hours and minutes; show them with units.
     if (!status.timeRemaining.isValid())
         return unknownText();
-    return QStringLiteral("%1:%2")
-        .arg(status.timeRemaining.hour())
-        .arg(status.timeRemaining.minute(), 2, 10, QLatin1Char('0'));
+    return Vorlix_DurationText::fromTime(status.timeRemaining);
 }
 
 QString Vorlix_ServerStatusText::summary(const SServer &status) const

@@ -118,17 +118,6 @@ SimState::SimState(const QString &password, int players, const QString &serverAd
     clock.start();
 }
 
-void SimState::addGeneratedBans(int count)
-{
-    bans.reserve(bans.size() + count);
-    for (int i = 0; i < count; ++i) {
-        Ban ban;
-        ban.name = QStringLiteral("Banned_%1").arg(i + 1);
-        ban.profile = newProfile();
-        bans.append(ban);
-    }
-}
-
 qint64 SimState::now() const
 {
     return clock.elapsed() * clockRate;
@@ -450,4 +439,25 @@ void SimState::setUnknownVariables(const QStringList &names)
     unknownVariables.clear();
     for (const QString &name : names)
         unknownVariables.append(name.trimmed().toLower());
+}
+
+void SimState::addGeneratedBans(int count)
+{
+    bans.reserve(bans.size() + count);
+    for (int i = 0; i < count; ++i) {
+        Ban ban;
+        ban.name = QStringLiteral("Banned_%1").arg(i);
+        ban.profile = newProfile();
+        ban.expiresAt = i % 3 == 0 ? -1 : now() + qint64(i % 600 + 1) * 60000;
+        bans.append(ban);
+    }
+}
+
+void SimState::addGeneratedSlots(int count)
+{
+    reservedSlots.reserve(reservedSlots.size() + count);
+    for (int i = 0; i < count; ++i)
+        reservedSlots.append({QStringLiteral("Reserved_%1").arg(i), newProfile()});
+    if (count > 0)
+        variables.insert(QStringLiteral("net_reserved_slot_system"), 1);
 }

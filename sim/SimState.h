@@ -47,9 +47,6 @@ public:
 
     SimState(const QString &password, int players, const QString &serverAddress = QStringLiteral("127.0.0.1"));
 
-    // Adds this many generated permanent bans (for long ban lists).
-    void addGeneratedBans(int count);
-
     QString execute(const QString &command, SimLogin &login);
 
     // The command as it may be logged: the authentication code is never shown.
@@ -60,6 +57,11 @@ public:
 
     // Variables this server version does not know: their commands get "Unknown command".
     void setUnknownVariables(const QStringList &names);
+
+    // Long lists for trying the client with many entries: generated bans (every third one
+    // permanent, the others timed) and reserved slots, which also turns the slot system on.
+    void addGeneratedBans(int count);
+    void addGeneratedSlots(int count);
 
     const QList<Player> &players() const { return m_players; }
     double variable(const QString &name) const;

@@ -43,6 +43,29 @@ int fail(const QString &message)
     return 2;
 }
 
+const QCommandLineOption bansOption(QStringLiteral("bans"),
+                                    QStringLiteral("Start with this many generated bans, 0 to 1000000 (default 0)."),
+                                    QStringLiteral("count"), QStringLiteral("0"));
+const QCommandLineOption reservedSlotsOption(QStringLiteral("reserved-slots"),
+                                             QStringLiteral("Start with this many generated reserved slots, 0 to "
+                                                            "1000000 (default 0); turns the slot system on."),
+                                             QStringLiteral("count"), QStringLiteral("0"));
+
+// Fills the lists that --bans and --reserved-slots ask for; an error text when a count is wrong.
+QString applyListOptions(const QCommandLineParser &parser, SimState &state)
+{
+    bool ok = false;
+    const int bans = parser.value(bansOption).toInt(&ok);
+    if (!ok || bans < 0 || bans > 1000000)
+        return QStringLiteral("invalid --bans %1 (0 to 1000000)").arg(parser.value(bansOption));
+    const int slotCount = parser.value(reservedSlotsOption).toInt(&ok);
+    if (!ok || slotCount < 0 || slotCount > 1000000)
+        return QStringLiteral("invalid --reserved-slots %1 (0 to 1000000)").arg(parser.value(reservedSlotsOption));
+    state.addGeneratedBans(bans);
+    state.addGeneratedSlots(slotCount);
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -82,9 +105,6 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Run the server's clock (round time, ban times) this many "
                                                             "times faster, 1 to 3600 (default 1)."),
                                              QStringLiteral("factor"), QStringLiteral("1"));
-    const QCommandLineOption bansOption(QStringLiteral("bans"),
-                                        QStringLiteral("Start with this many generated permanent bans, 0 to 100000 (default 0)."),
-                                        QStringLiteral("count"), QStringLiteral("0"));
     const QCommandLineOption restartAfterOption(QStringLiteral("restart-after"),
                                                 QStringLiteral("Restart every this many seconds of service: drop every "
                                                                "connection, stop listening for the restart pause, then "
@@ -100,9 +120,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error (never the password)."));
     parser.addOption(unknownVariablesOption);
+    parser.addOptions({bansOption, reservedSlotsOption});
     parser.addOptions({bindOption, portOption, passwordFileOption, playersOption, manifestOption, closeAfterOption,
                        delayOption, silentOption, garbageOption, oversizedOption, chunkedOption, clockRateOption,
-                       bansOption, restartAfterOption, restartPauseOption, verboseOption});
+                       restartAfterOption, restartPauseOption, verboseOption});
     parser.process(app);
 
     QString password;
@@ -144,9 +165,6 @@ int main(int argc, char *argv[])
     if (!ok || clockRate < 1 || clockRate > 3600)
         return fail(QStringLiteral("invalid --clock-rate %1 (1 to 3600)").arg(parser.value(clockRateOption)));
 
-    const int bans = parser.value(bansOption).toInt(&ok);
-    if (!ok || bans < 0 || bans > 100000)
-        return fail(QStringLiteral("invalid --bans %1 (0 to 100000)").arg(parser.value(bansOption)));
     const int restartAfter = parser.value(restartAfterOption).toInt(&ok);
     if (!ok || restartAfter < 0 || restartAfter > 86400)
         return fail(QStringLiteral("invalid --restart-after %1 (0 to 86400)").arg(parser.value(restartAfterOption)));
@@ -159,9 +177,11 @@ int main(int argc, char *argv[])
 
     SimState state(password, players, address.toString());
     state.setClockRate(clockRate);
-    state.addGeneratedBans(bans);
     if (parser.isSet(unknownVariablesOption))
         state.setUnknownVariables(parser.value(unknownVariablesOption).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const QString listError = applyListOptions(parser, state);
+    if (!listError.isEmpty())
+        return fail(listError);
     SimServer server(&state, faults);
     server.setVerbose(parser.isSet(verboseOption));
     server.setRestart(restartAfter, int(restartPause * 1000));

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -31,6 +33,9 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void unknownModeKeepsTheList();
+    void opensOnWhatTheServerPlays_data();
+    void opensOnWhatTheServerPlays();
+    void rowsAsHighAsTableRows();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -285,4 +290,57 @@ void tst_changemap::unknownModeKeepsTheList()
 }
 
 QTEST_MAIN(tst_changemap)
+void tst_changemap::opensOnWhatTheServerPlays_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("map");
+
+    QTest::newRow("nothing chosen yet") << "" << "Multiplayer/c3mp_airport" << "TeamDeathMatch"
+                                        << "Team Deathmatch" << "Airport";
+    QTest::newRow("ids in other letter case") << "" << "multiplayer/C3MP_DAM" << "captureTheRelay"
+                                              << "Capture the Relay" << "Hydro dam";
+    QTest::newRow("a mode the catalogue lacks") << "" << "Multiplayer/c3mp_airport" << "InstaGib"
+                                                << "<Choose game mode>" << "";
+    QTest::newRow("the administrator's choice stays") << "Spears" << "Multiplayer/c3mp_airport"
+                                                       << "TeamDeathMatch" << "Spears" << "";
+}
+
+// The page opens on the game mode and map of the last status until a mode is chosen.
+void tst_changemap::opensOnWhatTheServerPlays()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, level);
+    QFETCH(QString, rules);
+    QFETCH(QString, mode);
+    QFETCH(QString, map);
+
+    Page p;
+    if (!chosen.isEmpty())
+        QVERIFY(p.chooseMode(chosen));
+    SServer status;
+    status.level = level;
+    status.gameRules = rules;
+    p.page.Show_Server_Status(status);
+    QTest::qWait(20); // a queued change notice must not undo it
+    QCOMPARE(p.modes->currentText(), mode);
+    QCOMPARE(p.maps->currentItem() ? p.maps->currentItem()->text() : QString(), map);
+}
+
+// The map list's rows have the height of a table row.
+void tst_changemap::rowsAsHighAsTableRows()
+{
+    Page p;
+    p.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+    QVERIFY(p.chooseMode(QStringLiteral("Team Deathmatch")));
+    QTableView table;
+    const int tableRow = table.verticalHeader()->defaultSectionSize();
+    QVERIFY(tableRow > 0);
+    for (int row = 0; row < p.maps->count(); ++row)
+        QCOMPARE(p.maps->visualItemRect(p.maps->item(row)).height(), tableRow);
+}
+
 #include "tst_changemap.moc"

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void profiles();
     void addressOctetsAreDecimal();
     void passwordNeverShown();
+    void listsAsCsv();
 
 private:
     CliResult run(const QStringList &arguments, const QString &environmentPassword = QString());
@@ -146,6 +148,9 @@ void tst_cli::usageErrors_data()
     QTest::newRow("profiles add without host") << QStringList{QStringLiteral("profiles"), QStringLiteral("add"),
                                                               QStringLiteral("a"), port};
     QTest::newRow("no password") << QStringList{host, port, QStringLiteral("status")};
+    QTest::newRow("csv for status") << QStringList{host, port, QStringLiteral("--csv"), QStringLiteral("status")};
+    QTest::newRow("csv and json") << QStringList{host, port, QStringLiteral("--csv"), QStringLiteral("--json"),
+                                                 QStringLiteral("bans")};
     QTest::newRow("unknown profile") << QStringList{QStringLiteral("--profile=Nobody"), QStringLiteral("status")};
 }
 
@@ -210,6 +215,9 @@ void tst_cli::readsTheServer()
     const CliResult table = run(server + QStringList{QStringLiteral("status")});
     QCOMPARE(table.code, 0);
     QVERIFY(table.out.contains(QLatin1String("Prophet")));
+    // Text mode gives the time with its unit; JSON above keeps "HH:MM:SS".
+    QVERIFY2(table.out.contains(QRegularExpression(QStringLiteral("Time remaining +(30|29) min\\n"))),
+             qPrintable(table.out));
 
     const CliResult vars = run(server + QStringList{QStringLiteral("vars"), QStringLiteral("--json")});
     QCOMPARE(vars.code, 0);
@@ -237,10 +245,10 @@ void tst_cli::longBanList()
     QCOMPARE(json.code, 0);
     const QJsonArray bans = json.json().array();
     QCOMPARE(bans.size(), 1500);
-    QCOMPARE(bans.at(0).toObject(), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Banned_1")},
+    QCOMPARE(bans.at(0).toObject(), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Banned_0")},
                                                  {QStringLiteral("profile"), 100000},
                                                  {QStringLiteral("timeRemaining"), QStringLiteral("Permanent")}}));
-    QCOMPARE(bans.at(1499).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Banned_1500"));
+    QCOMPARE(bans.at(1499).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Banned_1499"));
 
     const CliResult table = run(server + QStringList{QStringLiteral("bans")});
     QCOMPARE(table.code, 0);
@@ -248,8 +256,9 @@ void tst_cli::longBanList()
     QCOMPARE(lines.size(), 1502);
     QCOMPARE(lines.at(0), QStringLiteral("Name         Profile  Time remaining"));
     QCOMPARE(lines.at(1), QStringLiteral("-----------  -------  --------------"));
-    QCOMPARE(lines.at(2), QStringLiteral("Banned_1     100000   Permanent"));
-    QCOMPARE(lines.at(1501), QStringLiteral("Banned_1500  101499   Permanent"));
+    QCOMPARE(lines.at(2), QStringLiteral("Banned_0     100000   Permanent"));
+    QVERIFY2(lines.at(1501).startsWith(QLatin1String("Banned_1499  101499   ")), qPrintable(lines.at(1501)));
+    QVERIFY2(lines.at(1501).endsWith(QLatin1String(" min")), qPrintable(lines.at(1501))); // a time with its unit
 }
 
 void tst_cli::actionsChangeTheServer()
@@ -781,6 +790,32 @@ void tst_cli::addressOctetsAreDecimal()
     result = run({QStringLiteral("--profile"), QStringLiteral("Zero_padded"), QStringLiteral("status")});
     QVERIFY2(result.code == 0, qPrintable(result.err));
     QCOMPARE(run({profilesCommand, QStringLiteral("remove"), QStringLiteral("Zero_padded")}).code, 0);
+}
+
+// bans and slots export as CSV with the server's texts.
+void tst_cli::listsAsCsv()
+{
+    SimProcess sim({QStringLiteral("--bans"), QStringLiteral("3"), QStringLiteral("--reserved-slots"),
+                    QStringLiteral("2")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QStringList server = serverArguments(sim);
+
+    const CliResult bans = run(server + QStringList{QStringLiteral("bans"), QStringLiteral("--csv")});
+    QCOMPARE(bans.code, 0);
+    // Line feeds only on a terminal (a CR would be shown as an escape).
+    QVERIFY(!bans.out.contains(QLatin1Char('\r')));
+    const QStringList banLines = bans.out.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    QCOMPARE(banLines.size(), 4); // the heading and three bans
+    QCOMPARE(banLines.at(0), QStringLiteral("name,profile,timeRemaining"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Banned_0,\\d+,Permanent$")).match(banLines.at(1)).hasMatch(),
+             qPrintable(banLines.at(1)));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Banned_1,\\d+,\\d+:\\d\\d$")).match(banLines.at(2)).hasMatch(),
+             qPrintable(banLines.at(2)));
+
+    const CliResult slotList = run(server + QStringList{QStringLiteral("slots"), QStringLiteral("--csv")});
+    QCOMPARE(slotList.code, 0);
+    QVERIFY2(slotList.out.startsWith(QLatin1String("name,profile\nReserved_0,")), qPrintable(slotList.out));
+    QCOMPARE(slotList.out.count(QStringLiteral("\n")), 3);
 }
 
 void tst_cli::passwordNeverShown()

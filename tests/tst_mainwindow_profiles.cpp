@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void modifyToAnotherProfilesNameKeepsTheEdits();
     void deleteRemovesAtOnce();
     void loadUsesTheCurrentRow();
+    void actionsTakeTheSelectedRow_data();
+    void actionsTakeTheSelectedRow();
     void doubleClickLoadsTheClickedRow();
     void lockedPasswordLoadsWithoutIt();
     void changesByTheCliShowUp();
@@ -402,6 +405,36 @@ void tst_mainwindow_profiles::loadUsesTheCurrentRow()
     // Loading does not connect.
     QVERIFY(w.button("connect_bt")->isEnabled());
     QVERIFY(!w.tabs->isTabEnabled(1));
+    QVERIFY(watcher.boxes.isEmpty());
+}
+
+void tst_mainwindow_profiles::actionsTakeTheSelectedRow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("load") << "loadProfile_bt";
+    QTest::newRow("delete") << "deleteProfile_bt";
+}
+
+// A row selected without being made current, as assistive tools select one, is the row acted on.
+void tst_mainwindow_profiles::actionsTakeTheSelectedRow()
+{
+    QFETCH(QString, button);
+    storeProfiles({kHome, kWork});
+    Window w;
+    w.select(0);
+    w.list->selectionModel()->select(w.model()->index(1, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(w.list->currentIndex().row(), 0);
+    ModalWatcher watcher;
+    w.button(qPrintable(button))->click();
+    if (button == QLatin1String("loadProfile_bt")) {
+        QTRY_COMPARE(w.ip->text(), kWork.host);
+        QCOMPARE(w.password->text(), kWork.password);
+    } else {
+        QTRY_COMPARE(w.rows(), 1);
+        QCOMPARE(w.nameAt(0), kHome.name);
+    }
+    QTRY_VERIFY(w.button(qPrintable(button))->isEnabled());
     QVERIFY(watcher.boxes.isEmpty());
 }
 

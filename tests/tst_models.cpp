@@ -1,9 +1,12 @@
 #include "app/Vorlix_Startup.h"
 #include "console/Vorlix_BansModel.h"
+#include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +28,14 @@ private Q_SLOTS:
     void getOutOfRange();
     void bulkFillEqualsAdds_data();
     void bulkFillEqualsAdds();
+    void refreshSameRows();
+    void refreshChanges_data();
+    void refreshChanges();
+    void refreshKeepsSelection();
+    void refreshEqualsBulkFill_data();
+    void refreshEqualsBulkFill();
+    void csvExport_data();
+    void csvExport();
 
 private:
     QTranslator *translator = nullptr;
@@ -99,6 +110,47 @@ SReservedSlot slot(const QString &name, int profile)
     return s;
 }
 
+// Writes down every structural and data signal of a model as a short text, in order.
+class ChangeLog : public QObject
+{
+public:
+    explicit ChangeLog(QAbstractItemModel *model)
+    {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { add("insert", first, last); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { add("remove", first, last); });
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex &, int first, int, const QModelIndex &, int to) {
+                    add("move", first, to);
+                });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &from, const QModelIndex &to) {
+                    add("change", from.row(), to.row());
+                });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { entries << "reset"; });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { entries << "layout"; });
+    }
+    QStringList entries;
+
+private:
+    void add(const char *what, int first, int last)
+    {
+        entries << QStringLiteral("%1 %2-%3").arg(QLatin1String(what)).arg(first).arg(last);
+    }
+};
+
+// Bans written as "name:profile:time" pieces joined by spaces; the time may be left out.
+QList<SBan> bansOf(const QString &text)
+{
+    QList<SBan> list;
+    for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        list << ban(parts.at(0), parts.at(1).toInt(), parts.value(2));
+    }
+    return list;
+}
+
 } // namespace
 
 void tst_models::initTestCase()
@@ -133,6 +185,9 @@ void tst_models::shape()
     Vorlix_PlayersModel players;
     Vorlix_BansModel bans;
     Vorlix_ReservedSlotsModel reserved;
+    QAbstractItemModelTester playersTester(&players, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester bansTester(&bans, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester reservedTester(&reserved, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(players.addPlayer(player("Bob", 3, "10.0.0.5:640", 48, 3, 77)));
     QVERIFY(bans.addBan(ban("Bob", 77, "00:59:12")));
     QVERIFY(reserved.addSlot(slot("Bob", 77)));
@@ -159,12 +214,16 @@ void tst_models::shape()
     QVERIFY(!model.data(QModelIndex()).isValid());
 
     QCOMPARE(int(model.flags(first)), 33);
-    QCOMPARE(int(model.flags(QModelIndex())), 33);
+    // The root is no item, and no cell has rows below it.
+    QCOMPARE(int(model.flags(QModelIndex())), 0);
+    QCOMPARE(model.rowCount(first), 0);
+    QCOMPARE(model.columnCount(first), 0);
 }
 
 void tst_models::playersTable()
 {
     Vorlix_PlayersModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(model.addPlayer(player("Bob", 3, "10.0.0.5:640", 48, 3, 77)));
     QVERIFY(model.addPlayer(player("Ann")));
     QCOMPARE(dump(model), QStringList({"Bob|10.0.0.5:640|48|3|3|77", "Ann||-1|-1|-1|-1"}));
@@ -179,6 +238,7 @@ void tst_models::playersTable()
 void tst_models::duplicatesRefused()
 {
     Vorlix_PlayersModel players;
+    QAbstractItemModelTester playersTester(&players, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(players.addPlayer(player("Bob", 1)));
     QSignalSpy playersReset(&players, &QAbstractItemModel::modelReset);
     QVERIFY(!players.addPlayer(player("Bob", 2)));
@@ -187,12 +247,14 @@ void tst_models::duplicatesRefused()
     QCOMPARE(dump(players), QStringList({"Bob||-1|-1|1|-1", "bob||-1|-1|3|-1"}));
 
     Vorlix_BansModel bans;
+    QAbstractItemModelTester bansTester(&bans, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(bans.addBan(ban("Bob", 5, "1h")));
     QVERIFY(!bans.addBan(ban("Ann", 5, "2h")));
     QVERIFY(bans.addBan(ban("Bob", 6, "3h")));
     QCOMPARE(dump(bans), QStringList({"Bob|5|1h", "Bob|6|3h"}));
 
     Vorlix_ReservedSlotsModel reserved;
+    QAbstractItemModelTester reservedTester(&reserved, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(reserved.addSlot(slot("Ann", 1)));
     QVERIFY(!reserved.addSlot(slot("Ann", 2)));
     QVERIFY(reserved.addSlot(slot("Bob", 1)));
@@ -207,6 +269,7 @@ void tst_models::duplicatesRefused()
 void tst_models::getOutOfRange()
 {
     Vorlix_PlayersModel players;
+    QAbstractItemModelTester playersTester(&players, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const SPlayer none = players.getPlayer(QModelIndex());
     QVERIFY(none.name.isEmpty() && none.ip.isEmpty());
     QCOMPARE(QList<int>({none.id, none.ping, none.state, none.profile}), QList<int>({-1, -1, -1, -1}));
@@ -219,12 +282,14 @@ void tst_models::getOutOfRange()
     QCOMPARE(players.getPlayer(foreignIndex(-1, 0)).id, -1);
 
     Vorlix_BansModel bans;
+    QAbstractItemModelTester bansTester(&bans, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(bans.getBan(QModelIndex()).profile, -1);
     QVERIFY(bans.addBan(ban("Bob", 7, "1h")));
     QCOMPARE(bans.getBan(bans.index(0, 2)).timeRemaining, QStringLiteral("1h"));
     QCOMPARE(bans.getBan(foreignIndex(3, 0)).name, QString());
 
     Vorlix_ReservedSlotsModel reserved;
+    QAbstractItemModelTester reservedTester(&reserved, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(reserved.getSlot(QModelIndex()).profile, -1);
     QVERIFY(reserved.addSlot(slot("Ann", 8)));
     QCOMPARE(reserved.getSlot(reserved.index(0, 1)).profile, 8);
@@ -274,6 +339,9 @@ void tst_models::bulkFillEqualsAdds()
     Vorlix_PlayersModel filledPlayers;
     Vorlix_BansModel filledBans;
     Vorlix_ReservedSlotsModel filledSlots;
+    QAbstractItemModelTester playersTester(&filledPlayers, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester bansTester(&filledBans, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester slotsTester(&filledSlots, QAbstractItemModelTester::FailureReportingMode::QtTest);
     filledPlayers.addPlayer(player("Old"));
     filledBans.addBan(ban("Old", 1));
     filledSlots.addSlot(slot("Old", 1));
@@ -314,6 +382,174 @@ void tst_models::bulkFillEqualsAdds()
         QVERIFY(!movedPlayers.addPlayer(players.first()));
         QVERIFY(!movedBans.addBan(bans.first()));
     }
+}
+
+// A refresh bringing the rows the table holds changes nothing and tells nothing.
+void tst_models::refreshSameRows()
+{
+    Vorlix_PlayersModel players;
+    Vorlix_BansModel bans;
+    Vorlix_ReservedSlotsModel reserved;
+    QAbstractItemModelTester playersTester(&players, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester bansTester(&bans, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester reservedTester(&reserved, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<SPlayer> playerRows = {player("Bob", 1, "10.0.0.1:1", 40, 3, 7), player("Ann", 2)};
+    const QList<SBan> banRows = bansOf("Bob:7:10.00 Eve:8:Permanent");
+    const QList<SReservedSlot> slotRows = {slot("Bob", 7), slot("Ann", 9)};
+    QCOMPARE(players.updatePlayers(playerRows), 2);
+    QCOMPARE(bans.updateBans(banRows), 2);
+    QCOMPARE(reserved.updateSlots(slotRows), 2);
+
+    ChangeLog playersLog(&players);
+    ChangeLog bansLog(&bans);
+    ChangeLog reservedLog(&reserved);
+    QSignalSpy layoutAbout(&bans, &QAbstractItemModel::layoutAboutToBeChanged);
+    QCOMPARE(players.updatePlayers(playerRows), 2);
+    QCOMPARE(bans.updateBans(banRows), 2);
+    QCOMPARE(reserved.updateSlots(slotRows), 2);
+    // A repeated key in the reply is dropped as before, so it is still the same table.
+    QCOMPARE(bans.updateBans(banRows + bansOf("Zed:7:1")), 2);
+    QCOMPARE(playersLog.entries, QStringList());
+    QCOMPARE(bansLog.entries, QStringList());
+    QCOMPARE(reservedLog.entries, QStringList());
+    QCOMPARE(layoutAbout.count(), 0);
+}
+
+void tst_models::refreshChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("changes");
+
+    QTest::newRow("first fill") << "" << "A:1 B:2 C:3" << QStringList({"insert 0-2"});
+    QTest::newRow("all gone") << "A:1 B:2" << "" << QStringList({"remove 0-1"});
+    QTest::newRow("one added at the end") << "A:1 B:2" << "A:1 B:2 C:3" << QStringList({"insert 2-2"});
+    QTest::newRow("one added in the middle") << "A:1 C:3" << "A:1 B:2 C:3" << QStringList({"insert 1-1"});
+    QTest::newRow("one removed") << "A:1 B:2 C:3" << "A:1 C:3" << QStringList({"remove 1-1"});
+    QTest::newRow("two runs removed") << "A:1 B:2 C:3 D:4 E:5" << "A:1 C:3 E:5"
+                                      << QStringList({"remove 3-3", "remove 1-1"});
+    QTest::newRow("time counts down") << "A:1:10.00 B:2:05.00" << "A:1:09.50 B:2:05.00"
+                                      << QStringList({"change 0-0"});
+    QTest::newRow("neighbours change together") << "A:1:a B:2:b C:3:c" << "A:1:x B:2:y C:3:c"
+                                                << QStringList({"change 0-1"});
+    QTest::newRow("name changes under the same key") << "A:1" << "Z:1" << QStringList({"change 0-0"});
+    QTest::newRow("replaced and changed") << "A:1 B:2:t" << "B:2:u C:3"
+                                          << QStringList({"remove 0-0", "insert 1-1", "change 0-0"});
+    QTest::newRow("moved up") << "A:1 B:2 C:3" << "C:3 A:1 B:2" << QStringList({"move 2-0"});
+    QStringList before;
+    QStringList after;
+    for (int i = 0; i < 70; ++i) {
+        before << QStringLiteral("N%1:%1:t").arg(i);
+        after << QStringLiteral("N%1:%1:%2").arg(i).arg(i % 2 ? QStringLiteral("t") : QStringLiteral("u"));
+    }
+    QTest::newRow("many scattered changes, one span") << before.join(' ') << after.join(' ')
+                                                      << QStringList({"change 0-68"});
+    QTest::newRow("duplicate in the reply, first wins") << "A:1:x" << "A:1:y Z:1:z B:2"
+                                                        << QStringList({"insert 1-1", "change 0-0"});
+}
+
+// A changed reply makes the fewest row changes and ends with the rows a bulk fill gives. Changed
+// rows are told last, under their final row numbers.
+void tst_models::refreshChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, changes);
+
+    Vorlix_BansModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.updateBans(bansOf(before));
+    ChangeLog log(&model);
+    model.updateBans(bansOf(after));
+    QCOMPARE(log.entries, changes);
+
+    Vorlix_BansModel filled;
+    QAbstractItemModelTester filledTester(&filled, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    filled.setBans(bansOf(after));
+    QCOMPARE(dump(model), dump(filled));
+}
+
+// The selected and current rows follow their record through a refresh.
+void tst_models::refreshKeepsSelection()
+{
+    Vorlix_PlayersModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.updatePlayers({player("Ann"), player("Bob"), player("Cid")});
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(1, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    model.updatePlayers({player("New"), player("Bob", 5, "ip", 30), player("Cid"), player("Zoe")});
+    QCOMPARE(selection.selectedRows().size(), 1);
+    QCOMPARE(model.getPlayer(selection.selectedRows().first()).name, QStringLiteral("Bob"));
+    QCOMPARE(model.getPlayer(selection.currentIndex()).name, QStringLiteral("Bob"));
+    QCOMPARE(model.getPlayer(selection.currentIndex()).ping, 30);
+
+    // Only the row's own disappearance clears it.
+    model.updatePlayers({player("New"), player("Cid")});
+    QVERIFY(selection.selectedRows().isEmpty());
+}
+
+void tst_models::refreshEqualsBulkFill_data()
+{
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 6; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Whatever the sequence of replies, the rows end as a bulk fill of the last reply gives them;
+// the model tester checks every signal on the way (large reorders included, taken in a reset).
+void tst_models::refreshEqualsBulkFill()
+{
+    QFETCH(int, seed);
+    QRandomGenerator random(seed);
+    Vorlix_BansModel model;
+    Vorlix_ReservedSlotsModel reserved;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester reservedTester(&reserved, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int round = 0; round < 12; ++round) {
+        QList<SBan> list;
+        QList<SReservedSlot> slotRows;
+        const int count = random.bounded(round % 4 == 3 ? 400 : 40);
+        for (int i = 0; i < count; ++i) {
+            const int key = random.bounded(60);
+            list << ban(QStringLiteral("N%1").arg(random.bounded(5)), key,
+                        QString::number(random.bounded(3)));
+            slotRows << slot(QStringLiteral("S%1").arg(key), random.bounded(2));
+        }
+        if (round % 3 == 2)
+            std::sort(list.begin(), list.end(), [](const SBan &a, const SBan &b) { return a.profile > b.profile; });
+        model.updateBans(list);
+        reserved.updateSlots(slotRows);
+        Vorlix_BansModel filled;
+        filled.setBans(list);
+        Vorlix_ReservedSlotsModel filledSlots;
+        filledSlots.setSlots(slotRows);
+        QCOMPARE(dump(model), dump(filled));
+        QCOMPARE(dump(reserved), dump(filledSlots));
+    }
+}
+
+void tst_models::csvExport_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "Bob" << "Bob,7,Permanent\r\n";
+    QTest::newRow("comma") << "Bob, Jr" << "\"Bob, Jr\",7,Permanent\r\n";
+    QTest::newRow("quote") << "Bo\"b" << "\"Bo\"\"b\",7,Permanent\r\n";
+    QTest::newRow("line break") << "Bo\nb" << "\"Bo\nb\",7,Permanent\r\n";
+    QTest::newRow("empty") << "" << ",7,Permanent\r\n";
+}
+
+// Lists export as CSV: a heading, then one line per record, fields quoted only when needed.
+void tst_models::csvExport()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    const QString text = Vorlix_ListExport::bansCsv({ban(name, 7, QStringLiteral("Permanent"))});
+    QCOMPARE(text, QStringLiteral("name,profile,timeRemaining\r\n") + line);
+    QCOMPARE(Vorlix_ListExport::reservedSlotsCsv({slot(QStringLiteral("Ann"), 3)}),
+             QStringLiteral("name,profile\r\nAnn,3\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_models)

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void playlistFailures_data();
     void playlistFailures();
     void startGameFailures();
+    void opensOnWhatTheServerPlays();
+    void rowsAsHighAsTableRows();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -247,4 +251,33 @@ void tst_other::startGameFailures()
 }
 
 QTEST_MAIN(tst_other)
+// Until a mode is chosen the page stands on the mode of the last status, its modifiers listed.
+void tst_other::opensOnWhatTheServerPlays()
+{
+    Page p;
+    SServer status;
+    status.gameRules = QStringLiteral("teamdeathmatch");
+    p.page.Show_Server_Status(status);
+    QTest::qWait(20);
+    QCOMPARE(p.modes->currentText(), QStringLiteral("Team Deathmatch"));
+    QVERIFY(p.modifiers->count() > 0);
+
+    QVERIFY(p.chooseMode(QStringLiteral("Spears")));
+    p.page.Show_Server_Status(status);
+    QCOMPARE(p.modes->currentText(), QStringLiteral("Spears"));
+}
+
+// The modifier list's rows have the height of a table row.
+void tst_other::rowsAsHighAsTableRows()
+{
+    Page p;
+    p.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+    QVERIFY(p.chooseMode(QStringLiteral("Team Deathmatch")));
+    QTableView table;
+    const int tableRow = table.verticalHeader()->defaultSectionSize();
+    for (int row = 0; row < p.modifiers->count(); ++row)
+        QCOMPARE(p.modifiers->visualItemRect(p.modifiers->item(row)).height(), tableRow);
+}
+
 #include "tst_other.moc"

@@ -7,7 +7,15 @@
 #include "ui/Vorlix_Confirm.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -43,6 +51,22 @@ private Q_SLOTS:
     void emptyManualName();
     void statusReply();
     void emptyReplies();
+    void sorting_data();
+    void sorting();
+    void filter_data();
+    void filter();
+    void filterKeys();
+    void contextMenus_data();
+    void contextMenus();
+    void deleteKey_data();
+    void deleteKey();
+    void selectedNotCurrent_data();
+    void selectedNotCurrent();
+    void refreshKeepsSelection();
+    void timeShownWithUnit_data();
+    void timeShownWithUnit();
+    void exportLists_data();
+    void exportLists();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -171,7 +195,12 @@ void tst_players::form()
 
     auto *grid = child<QGridLayout>(page, "gridLayout_3");
     QVERIFY(grid);
-    QCOMPARE(page.layout(), grid);
+    // The filter row stands above the grid of lists and buttons.
+    auto *page_layout = qobject_cast<QBoxLayout *>(page.layout());
+    QVERIFY(page_layout);
+    QCOMPARE(page_layout->count(), 2);
+    QCOMPARE(page_layout->itemAt(1)->layout(), grid);
+    QVERIFY(page_layout->itemAt(0)->layout()->indexOf(child<QLineEdit>(page, "listFilter")) >= 0);
 
     struct Cell
     {
@@ -435,7 +464,9 @@ void tst_players::statusReply()
     auto *players = child<QTableView>(page, "playerList");
     QSignalSpy status(&page, &Players::update_server_status);
     int resets = 0;
+    int insertions = 0;
     connect(players->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    connect(players->model(), &QAbstractItemModel::rowsInserted, this, [&] { ++insertions; });
 
     QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, kStatus));
     QCOMPARE(status.count(), 1);
@@ -449,7 +480,8 @@ void tst_players::statusReply()
     QCOMPARE(players->model()->rowCount(), 2);
     QCOMPARE(players->model()->index(0, 0).data().toString(), QStringLiteral("Bob"));
     QCOMPARE(players->model()->index(1, 2).data().toString(), QStringLiteral("55"));
-    QCOMPARE(resets, 1); // the whole reply in one reset
+    QCOMPARE(resets, 0); // the whole reply in one insertion, no reset
+    QCOMPARE(insertions, 1);
 
     // A later reply without Bob drops him; a reply with no player lines empties the table.
     QString withoutBob = kStatus;
@@ -500,6 +532,375 @@ void tst_players::emptyReplies()
     fill(page);
     QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bansReply({})));
     QCOMPARE(bans->model()->rowCount(), 0);
+}
+
+namespace {
+
+// The texts of one column of a view, top to bottom, as the view's model gives them.
+QStringList column(QTableView *view, int section)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts << view->model()->index(row, section).data().toString();
+    return texts;
+}
+
+void clickHeader(QTableView *view, int section)
+{
+    QHeaderView *header = view->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QAction *menuEntry(QTableView *view, const QString &text)
+{
+    for (QAction *action : view->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    qWarning("no menu entry %s", qPrintable(text));
+    return nullptr;
+}
+
+void fillSortable(Players &page)
+{
+    QMetaObject::invokeMethod(&page, "received_banslist",
+                              Q_ARG(QString, bansReply({banRow("eve", "900", "Permanent"),
+                                                        banRow("Bob", "1000", "01:05:00"),
+                                                        banRow("Zed", "25", "00:18:00"),
+                                                        banRow("ann", "3000", "00:09:59")})));
+}
+
+} // namespace
+
+void tst_players::sorting_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QStringList>("ascending");
+
+    QTest::newRow("names regardless of case") << 0 << QStringList{"ann", "Bob", "eve", "Zed"};
+    QTest::newRow("profiles as numbers") << 1 << QStringList{"Zed", "eve", "Bob", "ann"};
+    QTest::newRow("times, Permanent last") << 2 << QStringList{"ann", "Zed", "Bob", "eve"};
+}
+
+// A click on a header sorts by its column, a second click turns the order round.
+void tst_players::sorting()
+{
+    QFETCH(int, section);
+    QFETCH(QStringList, ascending);
+
+    Players page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    fillSortable(page);
+    auto *bans = child<QTableView>(page, "banList");
+    QAbstractItemModelTester tester(bans->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(column(bans, 0), (QStringList{"eve", "Bob", "Zed", "ann"})); // server order at first
+
+    clickHeader(bans, section);
+    QCOMPARE(column(bans, 0), ascending);
+    clickHeader(bans, section);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(column(bans, 0), descending);
+
+    // The texts stay the server's: sorting only orders them.
+    QVERIFY(column(bans, 2).contains(QStringLiteral("Permanent")));
+    QVERIFY(column(bans, 2).contains(QStringLiteral("01:05:00")));
+}
+
+void tst_players::filter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("players");
+    QTest::addColumn<QStringList>("bans");
+    QTest::addColumn<QStringList>("reserved");
+
+    QTest::newRow("nothing typed") << "" << QStringList{"Bob", "Alice"}
+                                   << QStringList{"Eve", "Mallory"} << QStringList{"Trent"};
+    QTest::newRow("name, any case") << "ALI" << QStringList{"Alice"} << QStringList() << QStringList();
+    QTest::newRow("name in the bans") << "mall" << QStringList() << QStringList{"Mallory"} << QStringList();
+    QTest::newRow("address") << "10.0.0.2" << QStringList{"Alice"} << QStringList() << QStringList();
+    QTest::newRow("profile id, all three lists") << "3000001" << QStringList{"Bob"} << QStringList()
+                                                 << QStringList{"Trent"};
+    QTest::newRow("blanks around") << "  eve " << QStringList() << QStringList{"Eve"} << QStringList();
+    QTest::newRow("no match") << "zzz" << QStringList() << QStringList() << QStringList();
+}
+
+// The field above the players filters the three lists at once.
+void tst_players::filter()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, players);
+    QFETCH(QStringList, bans);
+    QFETCH(QStringList, reserved);
+
+    Players page;
+    fill(page);
+    auto *field = child<QLineEdit>(page, "listFilter");
+    QVERIFY(field);
+    QTest::keyClicks(field, text);
+    QCOMPARE(column(child<QTableView>(page, "playerList"), 0), players);
+    QCOMPARE(column(child<QTableView>(page, "banList"), 0), bans);
+    QCOMPARE(column(child<QTableView>(page, "reservedSlotList"), 0), reserved);
+
+    // A refresh under a filter stays filtered.
+    fill(page);
+    QCOMPARE(column(child<QTableView>(page, "playerList"), 0), players);
+}
+
+// Ctrl+F goes to the filter, Escape empties it.
+void tst_players::filterKeys()
+{
+    Players page;
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    fill(page);
+    auto *field = child<QLineEdit>(page, "listFilter");
+    auto *players = child<QTableView>(page, "playerList");
+    players->setFocus();
+    QTRY_VERIFY(players->hasFocus());
+
+    QTest::keyClick(players, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("bob"));
+    QCOMPARE(players->model()->rowCount(), 1);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(players->model()->rowCount(), 2);
+}
+
+void tst_players::contextMenus_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("kick") << "playerList" << 1 << "Kick player"
+                          << QStringList{"kick_player(Alice)", "refresh_playerlist()"} << "";
+    QTest::newRow("ban") << "playerList" << 0 << "Add to ban list"
+                         << QStringList{"ban_player(Bob)", "refresh_banlist()", "refresh_playerlist()"} << "";
+    QTest::newRow("reserved slot") << "playerList" << 0 << "Add to Reserved slots"
+                                   << QStringList{"add_reservedslot(Bob)", "refresh_reservedslotlist()"} << "";
+    QTest::newRow("copy name") << "playerList" << 1 << "Copy name" << QStringList() << "Alice";
+    QTest::newRow("copy profile id") << "playerList" << 1 << "Copy profile id" << QStringList() << "3000002";
+    QTest::newRow("unban") << "banList" << 1 << "Unban"
+                           << QStringList{"unban_player(Mallory)", "refresh_banlist()"} << "";
+    QTest::newRow("copy ban") << "banList" << 0 << "Copy" << QStringList() << "Eve\t3000009\tPermanent";
+    QTest::newRow("remove slot") << "reservedSlotList" << 0 << "Remove"
+                                 << QStringList{"del_reservedslot(Trent)", "refresh_reservedslotlist()"} << "";
+    QTest::newRow("copy slot") << "reservedSlotList" << 0 << "Copy" << QStringList() << "Trent\t3000001";
+}
+
+// Each list's context menu acts on the selected row.
+void tst_players::contextMenus()
+{
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(QString, entry);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, clipboard);
+
+    Players page;
+    fill(page);
+    auto *table = child<QTableView>(page, qPrintable(view));
+    QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+    selectRow(table, row);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Recorder recorder(page);
+    QAction *action = menuEntry(table, entry);
+    QVERIFY(action);
+    action->trigger();
+    if (!expected.isEmpty())
+        QTRY_COMPARE(recorder.calls, expected);
+    if (!clipboard.isEmpty())
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QTest::qWait(20);
+    QCOMPARE(recorder.calls, expected);
+
+    // With no row, an entry sends nothing.
+    Players empty;
+    fill(empty);
+    Recorder none(empty);
+    QAction *idle = menuEntry(child<QTableView>(empty, qPrintable(view)), entry);
+    idle->trigger();
+    QTest::qWait(20);
+    QCOMPARE(none.calls, QStringList());
+}
+
+void tst_players::deleteKey_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("bans") << "banList" << QStringList{"unban_player(Eve)", "refresh_banlist()"};
+    QTest::newRow("reserved slots") << "reservedSlotList"
+                                    << QStringList{"del_reservedslot(Trent)", "refresh_reservedslotlist()"};
+}
+
+void tst_players::deleteKey()
+{
+    QFETCH(QString, view);
+    QFETCH(QStringList, expected);
+
+    Players page;
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    fill(page);
+    auto *table = child<QTableView>(page, qPrintable(view));
+    selectRow(table, 0);
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    Recorder recorder(page);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QTRY_COMPARE(recorder.calls, expected);
+    QTest::qWait(20);
+    QCOMPARE(recorder.calls, expected);
+}
+
+void tst_players::selectedNotCurrent_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("server order") << false;
+    QTest::newRow("sorted by name, descending") << true;
+}
+
+// A row selected without being made current, as assistive tools do, is the one acted on, also
+// when the view is sorted (the view's row is not the list's row).
+void tst_players::selectedNotCurrent()
+{
+    QFETCH(bool, sorted);
+
+    Players page;
+    fill(page);
+    auto *players = child<QTableView>(page, "playerList");
+    if (sorted)
+        players->sortByColumn(0, Qt::DescendingOrder); // Bob above Alice, Alice row 1
+    else
+        QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, kStatus));
+    const int aliceRow = column(players, 0).indexOf(QStringLiteral("Alice"));
+    QVERIFY(aliceRow >= 0);
+    players->selectionModel()->setCurrentIndex(players->model()->index(1 - aliceRow, 0),
+                                               QItemSelectionModel::NoUpdate);
+    players->selectionModel()->select(players->model()->index(aliceRow, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    Recorder recorder(page);
+    QTest::mouseClick(child<QPushButton>(page, "kickPlayer_bt"), Qt::LeftButton);
+    QTRY_COMPARE(recorder.calls, (QStringList{"kick_player(Alice)", "refresh_playerlist()"}));
+}
+
+// A refresh keeps the selected row, so the kick right after it still knows whom to kick.
+void tst_players::refreshKeepsSelection()
+{
+    Players page;
+    fill(page);
+    auto *players = child<QTableView>(page, "playerList");
+    auto *bans = child<QTableView>(page, "banList");
+    selectRow(players, 1);
+    selectRow(bans, 1);
+    QSignalSpy resets(players->model(), &QAbstractItemModel::modelReset);
+
+    QString newcomer = kStatus;
+    newcomer.replace(QStringLiteral("name: Bob "), QStringLiteral("name: Carl  id: 9 ip: 10.0.0.9:1 "
+                                                                    "ping: 1 state: 3 profile: 7\nname: Bob "));
+    QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, newcomer));
+    fill(page);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(column(players, 0), (QStringList{"Bob", "Alice"}));
+    QCOMPARE(players->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(players->selectionModel()->selectedRows().first().data().toString(), QStringLiteral("Alice"));
+    QCOMPARE(bans->currentIndex().data().toString(), QStringLiteral("Mallory"));
+
+    Recorder recorder(page);
+    QTest::mouseClick(child<QPushButton>(page, "kickPlayer_bt"), Qt::LeftButton);
+    QTRY_COMPARE(recorder.calls, (QStringList{"kick_player(Alice)", "refresh_playerlist()"}));
+}
+
+void tst_players::timeShownWithUnit_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("minutes") << "00:18:00" << "18 min";
+    QTest::newRow("hours and minutes") << "01:05:00" << "1 h 05 min";
+    QTest::newRow("past a day") << "26:00:30" << "26 h 00 min";
+    QTest::newRow("seconds only") << "00:00:42" << "42 s";
+    QTest::newRow("minutes and seconds") << "18:20" << "18 min";
+    QTest::newRow("permanent") << "Permanent" << "Permanent";
+    QTest::newRow("not a time") << "12:99:00" << "12:99:00";
+}
+
+// The bans list shows a ban's time with its units; the list itself keeps the server's text.
+void tst_players::timeShownWithUnit()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, shown);
+
+    Players page;
+    QMetaObject::invokeMethod(&page, "received_banslist",
+                              Q_ARG(QString, bansReply({banRow("Eve", "1", server)})));
+    auto *bans = child<QTableView>(page, "banList");
+    const QModelIndex cell = bans->model()->index(0, 2);
+    QCOMPARE(cell.data().toString(), server);
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(bans->itemDelegateForIndex(cell));
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(cell.data(), QLocale()), shown);
+}
+
+void tst_players::exportLists_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected"); // the file's text; empty: an error box instead
+
+    QTest::newRow("bans as CSV") << "banList" << "bans.csv"
+                                 << "name,profile,timeRemaining\r\nEve,3000009,Permanent\r\n"
+                                    "Mallory,0,12:00\r\n";
+    QTest::newRow("slots as CSV") << "reservedSlotList" << "slots.CSV" << "name,profile\r\nTrent,3000001\r\n";
+    QTest::newRow("slots as JSON") << "reservedSlotList" << "slots.json"
+                                   << "[\n    {\n        \"name\": \"Trent\",\n        \"profile\": 3000001\n    }\n]\n";
+    QTest::newRow("folder that does not exist") << "banList" << "missing/bans.csv" << "";
+}
+
+// "Export list..." on the bans and slots lists writes the whole list to the chosen file.
+void tst_players::exportLists()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(file);
+    Players page;
+    fill(page);
+    QTest::keyClicks(child<QLineEdit>(page, "listFilter"), QStringLiteral("nobody")); // filters nothing out of the file
+    ModalWatcher watcher;
+    watcher.onDialog = [path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(path);
+        dialog->accept(); // QFileDialog::accept() takes the selected file
+    };
+    QAction *action = menuEntry(child<QTableView>(page, qPrintable(view)), QStringLiteral("Export list..."));
+    QVERIFY(action);
+    action->trigger();
+    QTRY_COMPARE(watcher.dialogsSeen, 1);
+    if (expected.isEmpty()) {
+        QTRY_COMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.titles(), QStringList{"Error"});
+        QVERIFY2(watcher.texts().first().startsWith(QStringLiteral("Cannot write ") + path), qPrintable(watcher.texts().first()));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QTRY_VERIFY(QFile::exists(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), expected);
+    QCOMPARE(watcher.count(), 0);
 }
 
 QTEST_MAIN(tst_players)

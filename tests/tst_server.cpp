@@ -489,7 +489,7 @@ void tst_server::connectsAndFills()
     QCOMPARE(c.strip->gameModeText(), QStringLiteral("Team Deathmatch"));
     QCOMPARE(c.strip->playersText(), QStringLiteral("4/16"));
     // A fresh simulator's round: 30 minutes, just begun.
-    QVERIFY2(QStringList({"0:30", "0:29"}).contains(c.strip->timeRemainingText()),
+    QVERIFY2(QStringList({"30 min", "29 min"}).contains(c.strip->timeRemainingText()),
              qPrintable(c.strip->timeRemainingText()));
     QCOMPARE(watcher.count(), 0);
     QCOMPARE(c.disconnectedSpy.count(), 0);

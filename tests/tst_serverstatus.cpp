@@ -72,19 +72,22 @@ void tst_serverstatus::texts_data()
 
     QTest::newRow("known map and mode")
         << record("Multiplayer/c3mp_airport", "TeamDeathMatch", 3, 16, QTime(12, 30))
-        << "Airport" << "Team Deathmatch" << "3/16" << "12:30";
+        << "Airport" << "Team Deathmatch" << "3/16" << "12 h 30 min";
     QTest::newRow("letter case of the ids does not matter")
         << record("multiplayer/C3MP_DAM", "captureTheRelay", 0, 16, QTime(9, 5))
-        << "Hydro dam" << "Capture the Relay" << "0/16" << "9:05";
+        << "Hydro dam" << "Capture the Relay" << "0/16" << "9 h 05 min";
     QTest::newRow("a level without folder")
         << record("c3mp_rooftop_gardens", "Spears", 1, 12, QTime(0, 0))
-        << "Skyline" << "Spears" << "1/12" << "0:00";
+        << "Skyline" << "Spears" << "1/12" << "0 min";
     QTest::newRow("unknown map and mode shown as written")
         << record("Multiplayer/c3mp_custom", "InstaGib", 2, 8, QTime(1, 2))
-        << "Multiplayer/c3mp_custom" << "InstaGib" << "2/8" << "1:02";
+        << "Multiplayer/c3mp_custom" << "InstaGib" << "2/8" << "1 h 02 min";
     QTest::newRow("fields the reply did not carry")
         << record("UNKNOWN", "UNKNOWN", -1, -1, QTime()) << "?" << "?" << "?/?" << "?";
-    QTest::newRow("nothing read yet") << SServer() << "?" << "?" << "?/?" << "0:00";
+    QTest::newRow("nothing read yet") << SServer() << "?" << "?" << "?/?" << "0 min";
+    QTest::newRow("minutes only")
+        << record("Multiplayer/c3mp_airport", "TeamDeathMatch", 3, 16, QTime(0, 18))
+        << "Airport" << "Team Deathmatch" << "3/16" << "18 min";
 }
 
 void tst_serverstatus::texts()
@@ -120,7 +123,7 @@ void tst_serverstatus::summary()
     QVERIFY(!Vorlix_ServerStatusText::isEmpty(status));
     QCOMPARE(text.summary(status),
              QStringLiteral("Test Server | Map: Airport | Mode: Team Deathmatch | Players: 3/16 | "
-                            "Time remaining: 12:30"));
+                            "Time remaining: 12 h 30 min"));
 }
 
 void tst_serverstatus::stripFitsTheWindow_data()
@@ -172,7 +175,8 @@ void tst_serverstatus::stripFitsTheWindow()
 
     // Every value shows in full; only an over-long server name is shortened.
     for (QLabel *label : strip->findChildren<QLabel *>()) {
-        if (label->objectName() == QLatin1String("statusServerName"))
+        // A hidden label (the reserved-slot notice of a server with slots on) is never laid out.
+        if (label->objectName() == QLatin1String("statusServerName") || label->isHidden())
             continue;
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     }

@@ -1,3 +1,4 @@
+#include "console/Vorlix_ReplyParser.h"
 #include "support/SimProcess.h"
 
 #include <QCryptographicHash>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void refusesToStartWithoutPassword();
     void pythonClientDrivesSimulator();
     void generatedPlayersReadBack();
+    void generatedListsReadBack();
     void roundClock();
     void rawRequests_data();
     void rawRequests();
@@ -152,6 +154,12 @@ void tst_sim::refusesToStartWithoutPassword_data()
     QTest::newRow("bad clock rate") << QStringList{QStringLiteral("--password-file"), QStringLiteral("GOOD"),
                                                    QStringLiteral("--clock-rate"), QStringLiteral("0")}
                                     << "invalid --clock-rate";
+    QTest::newRow("bad ban count") << QStringList{QStringLiteral("--password-file"), QStringLiteral("GOOD"),
+                                                  QStringLiteral("--bans"), QStringLiteral("-1")}
+                                   << "invalid --bans";
+    QTest::newRow("bad slot count") << QStringList{QStringLiteral("--password-file"), QStringLiteral("GOOD"),
+                                                   QStringLiteral("--reserved-slots"), QStringLiteral("many")}
+                                    << "invalid --reserved-slots";
 }
 
 void tst_sim::refusesToStartWithoutPassword()
@@ -237,6 +245,29 @@ void tst_sim::generatedPlayersReadBack()
         names.insert(match.captured(1));
     }
     QCOMPARE(names.size(), 25);
+    QCOMPARE(sim.stop(), 0);
+}
+
+// --bans and --reserved-slots start the server with long lists that read back as tables.
+void tst_sim::generatedListsReadBack()
+{
+    SimProcess sim({QStringLiteral("--bans"), QStringLiteral("300"), QStringLiteral("--reserved-slots"),
+                    QStringLiteral("40")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+
+    RawSession session;
+    QVERIFY(session.logIn(sim));
+    const SBanReading bans = Vorlix_ReplyParser::parseBans(session.rpc("ban_status"));
+    QCOMPARE(bans.bans.size(), 300);
+    QCOMPARE(bans.bans.first().timeRemaining, QStringLiteral("Permanent"));
+    QVERIFY2(bans.bans.at(1).timeRemaining.contains(QLatin1Char(':')), qPrintable(bans.bans.at(1).timeRemaining));
+    QSet<int> profiles;
+    for (const SBan &ban : bans.bans)
+        profiles.insert(ban.profile);
+    QCOMPARE(profiles.size(), 300);
+    // The slot system is switched on, so the list is served.
+    const SReservedSlotReading slotList = Vorlix_ReplyParser::parseReservedSlots(session.rpc("net_list_reserved_slot"));
+    QCOMPARE(slotList.reservedSlots.size(), 40);
     QCOMPARE(sim.stop(), 0);
 }
 
@@ -472,7 +503,7 @@ void tst_sim::manyBans()
     QVERIFY(session.logIn(sim));
     const QString bans = session.rpc("ban_status");
     QCOMPARE(bans.count(QLatin1String("|Banned_")), 500);
-    QVERIFY(bans.contains(QLatin1String("|Banned_500 ")));
+    QVERIFY(bans.contains(QLatin1String("|Banned_499 ")));
     QCOMPARE(sim.stop(), 0);
 }
 

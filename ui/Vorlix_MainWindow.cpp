@@ -14,6 +14,7 @@
 #include "ui/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPSpinBox.h"
 #include "ui/Vorlix_IPTextBox.h"
+#include "ui/Vorlix_SelectedRow.h"
 #include "update/Vorlix_SplashScreen.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ void Vorlix_MainWindow::reloadProfiles()
 {
     if (!profilesModel)
         return;
-    const QString selected = profilesModel->getProfile(profileList->currentIndex()).name;
+    const QString selected = profilesModel->getProfile(Vorlix_SelectedRow::of(profileList)).name;
     profilesDB.refresh();
     profilesModel->reset();
     for (int row = 0; !selected.isEmpty() && row < profilesDB.profileCount(); ++row) {
@@ -531,7 +532,7 @@ void Vorlix_MainWindow::Profile_Modify()
     }
     modifyProfile_bt->setEnabled(false);
 
-    const SProfile selected = profilesModel->getProfile(profileList->currentIndex());
+    const SProfile selected = profilesModel->getProfile(Vorlix_SelectedRow::of(profileList));
     if (selected.name.isEmpty()) {
         showError(translate("General", "No profile selected"));
         modifyProfile_bt->setEnabled(true);
@@ -578,7 +579,7 @@ void Vorlix_MainWindow::Profile_Remove()
         return;
     }
     deleteProfile_bt->setEnabled(false);
-    const SProfile selected = profilesModel->getProfile(profileList->currentIndex());
+    const SProfile selected = profilesModel->getProfile(Vorlix_SelectedRow::of(profileList));
     if (selected.name.isEmpty()) {
         showError(translate("General", "No profile selected"));
     } else {
@@ -612,7 +613,7 @@ void Vorlix_MainWindow::Profile_Load()
                  QStringLiteral("Profiles list model does not exist"));
         return;
     }
-    loadProfile(profileList->currentIndex(), QStringLiteral("Vorlix_MainWindow::Profile_Load"));
+    loadProfile(Vorlix_SelectedRow::of(profileList), QStringLiteral("Vorlix_MainWindow::Profile_Load"));
 }
 
 void Vorlix_MainWindow::loadProfile(const QModelIndex &index, const QString &origin)
