@@ -153,7 +153,6 @@ private:
     Vorlix_ActionHistory *history = nullptr;
     QString profileName;       // for the next connection
     QString connectionProfile; // of the current one
-    QString connectionHost;
     quint16 connectionPort = 0;
     QHash<QString, int> actionsOutstanding; // actions sent, by command, not yet answered
     int actionsWaiting = 0;

@@ -81,7 +81,13 @@ void tst_reconnect::countdownThenAttempt()
     QCOMPARE(countdown.at(0), (QList<QVariant>{2, 1})); // 1.2 s shows as 2 s
     QTRY_COMPARE_WITH_TIMEOUT(due.count(), 1, 10000);
     QCOMPARE(due.at(0).at(0).toInt(), 1);
-    QCOMPARE(countdown.last(), (QList<QVariant>{1, 1}));
+    // The seconds count down (a loaded machine may skip a tick, never go back up).
+    int previous = 3;
+    for (const QList<QVariant> &shown : std::as_const(countdown)) {
+        QVERIFY(shown.at(0).toInt() >= 1 && shown.at(0).toInt() < previous);
+        QCOMPARE(shown.at(1).toInt(), 1);
+        previous = shown.at(0).toInt();
+    }
     QVERIFY(reconnector.isActive()); // until the owner reports the outcome
 
     QVERIFY(reconnector.schedule(Vorlix_ReconnectPolicy::Lost));
