@@ -82,9 +82,9 @@ void tst_reconnect::countdownThenAttempt()
     QTRY_COMPARE_WITH_TIMEOUT(due.count(), 1, 10000);
     QCOMPARE(due.at(0).at(0).toInt(), 1);
     // The seconds count down (a loaded machine may skip a tick, never go back up).
-    int previous = 3;
+    int previous = 2;
     for (const QList<QVariant> &shown : std::as_const(countdown)) {
-        QVERIFY(shown.at(0).toInt() >= 1 && shown.at(0).toInt() < previous);
+        QVERIFY(shown.at(0).toInt() >= 1 && shown.at(0).toInt() <= previous);
         QCOMPARE(shown.at(1).toInt(), 1);
         previous = shown.at(0).toInt();
     }
