@@ -550,7 +550,8 @@ void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
         banCount = 0;
         const bool hasLines = Vorlix_ReplyParser::forEachBan(reply, [this](const SBan &ban) {
             ++banCount;
-            banWidths[0] = qMax(banWidths[0], int(ban.name.size()));
+            // Measured as shown: control characters print as escapes.
+            banWidths[0] = qMax(banWidths[0], int(Vorlix_CliOutput::terminalSafe(ban.name, false).size()));
             banWidths[1] = qMax(banWidths[1], int(QString::number(ban.profile).size()));
             banWidths[2] = qMax(banWidths[2], int(Vorlix_DurationText::fromServerText(ban.timeRemaining).size()));
         });
@@ -634,7 +635,8 @@ void Vorlix_CliRunner::printBans()
     block += Vorlix_CliOutput::tableLine(banWidths, rules);
     Vorlix_ReplyParser::forEachBan(banReply, [&](const SBan &ban) {
         // Text shows the time with its units; JSON and CSV keep the server's text.
-        block += Vorlix_CliOutput::tableLine(banWidths, {ban.name, QString::number(ban.profile),
+        block += Vorlix_CliOutput::tableLine(banWidths, {Vorlix_CliOutput::terminalSafe(ban.name, false),
+                                                         QString::number(ban.profile),
                                                          Vorlix_DurationText::fromServerText(ban.timeRemaining)});
         flush(false);
     });

@@ -298,6 +298,19 @@ QString Vorlix_ProfilesDB::reconnectKey(uint index)
 
 // Only a profile that has the flag on carries the key, and a profile saved into an index
 // that once held another profile never inherits that profile's flag.
+bool Vorlix_ProfilesDB::writeProfile(const QString &origin, uint index, const SProfile &profile)
+{
+    QString line;
+    if (!makeProfileLine(profile, line)) {
+        logError(origin, QStringLiteral("Unable to build profile output line"));
+        return false;
+    }
+    settings->setValue(profileKey(index), line);
+    storeReconnect(index, profile.autoReconnect);
+    loadProfiles();
+    return true;
+}
+
 void Vorlix_ProfilesDB::storeReconnect(uint index, bool on)
 {
     if (on)
@@ -640,15 +653,7 @@ bool Vorlix_ProfilesDB::addProfile(SProfile profile)
         if (!addIndex(index))
             return false;
 
-        QString line;
-        if (!makeProfileLine(profile, line)) {
-            logError(origin, QStringLiteral("Unable to build profile output line"));
-            return false;
-        }
-        settings->setValue(key, line);
-        storeReconnect(index, profile.autoReconnect);
-        loadProfiles();
-        return true;
+        return writeProfile(origin, index, profile);
     });
     // Said only once it is on disk.
     if (saved)
@@ -681,15 +686,7 @@ bool Vorlix_ProfilesDB::updateProfile(QString oldName, SProfile profile)
             return false;
         }
 
-        QString line;
-        if (!makeProfileLine(profile, line)) {
-            logError(origin, QStringLiteral("Unable to build profile output line"));
-            return false;
-        }
-        settings->setValue(key, line);
-        storeReconnect(index, profile.autoReconnect);
-        loadProfiles();
-        return true;
+        return writeProfile(origin, index, profile);
     });
     if (updated)
         logInfo(origin, QStringLiteral("Update profile '%1' with index '%2'").arg(profile.name).arg(index));

@@ -75,6 +75,8 @@ private:
     static QString profileKey(uint index);
     static QString reconnectKey(uint index);
     void storeReconnect(uint index, bool on);
+    // Writes the profile's line (and its reconnect flag) under index, then reloads the list.
+    bool writeProfile(const QString &origin, uint index, const SProfile &profile);
 
     // Runs `work` as one locked step over a fresh copy of the store (see the class comment).
     // Without the lock the copy is read but never written back, and the step fails.
