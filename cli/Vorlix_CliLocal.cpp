@@ -214,17 +214,8 @@ int Vorlix_CliLocal::history(const Vorlix_CliOptions &options)
         Vorlix_ActionHistory::read(options.profile, options.since.toUTC());
     if (options.json) {
         QJsonArray array;
-        for (const Vorlix_ActionHistory::Entry &entry : entries) {
-            array.append(QJsonObject{
-                {QStringLiteral("time"), entry.time.toUTC().toString(Qt::ISODateWithMs)},
-                {QStringLiteral("profile"), entry.profile},
-                {QStringLiteral("server"), entry.server},
-                {QStringLiteral("port"), int(entry.port)},
-                {QStringLiteral("command"), entry.command},
-                {QStringLiteral("reply"), entry.reply},
-                {QStringLiteral("outcome"), entry.outcome},
-            });
-        }
+        for (const Vorlix_ActionHistory::Entry &entry : entries)
+            array.append(Vorlix_ActionHistory::toJson(entry));
         Vorlix_CliOutput::printJson(array);
         return Vorlix_CliOptions::Success;
     }

@@ -258,25 +258,23 @@ void ChangeMap::Show_Server_Status(SServer status)
     VORLIX_TRACE("ChangeMap::Show_Server_Status");
     if (gamerulesList->currentIndex() != 0)
         return;
-    for (int i = 0; i < gameRules.size(); ++i) {
-        if (gameRules.at(i)->id.compare(status.gameRules, Qt::CaseInsensitive) != 0)
-            continue;
-        {
-            // Filled here at once: the queued change notice would empty the map list again.
-            const QSignalBlocker blocker(gamerulesList);
-            gamerulesList->setCurrentIndex(i + 1);
-        }
-        PopulateMaps(gameRules.at(i)->flag, false);
-        // The level carries a folder before the map id ("Multiplayer/c3mp_airport").
-        const QString mapId = status.level.section(QLatin1Char('/'), -1);
-        for (const SMap *map : std::as_const(maps)) {
-            if (map->id.compare(mapId, Qt::CaseInsensitive) != 0)
-                continue;
-            const QList<QListWidgetItem *> items = mapList->findItems(map->name, Qt::MatchExactly);
-            if (!items.isEmpty())
-                mapList->setCurrentItem(items.first());
-            break;
-        }
+    const int i = Vorlix_GameCatalogue::indexOfGameRule(gameRules, status.gameRules);
+    if (i < 0)
         return;
+    {
+        // Filled here at once: the queued change notice would empty the map list again.
+        const QSignalBlocker blocker(gamerulesList);
+        gamerulesList->setCurrentIndex(i + 1);
+    }
+    PopulateMaps(gameRules.at(i)->flag, false);
+    // The level carries a folder before the map id ("Multiplayer/c3mp_airport").
+    const QString mapId = status.level.section(QLatin1Char('/'), -1);
+    for (const SMap *map : std::as_const(maps)) {
+        if (map->id.compare(mapId, Qt::CaseInsensitive) != 0)
+            continue;
+        const QList<QListWidgetItem *> items = mapList->findItems(map->name, Qt::MatchExactly);
+        if (!items.isEmpty())
+            mapList->setCurrentItem(items.first());
+        break;
     }
 }

@@ -257,15 +257,13 @@ void Other::Show_Server_Status(SServer status)
     VORLIX_TRACE("Other::Show_Server_Status");
     if (gamerulesList->currentIndex() != 0)
         return;
-    for (int i = 0; i < gameRules.size(); ++i) {
-        if (gameRules.at(i)->id.compare(status.gameRules, Qt::CaseInsensitive) != 0)
-            continue;
-        {
-            // Filled here at once: the queued change notice would do it again.
-            const QSignalBlocker blocker(gamerulesList);
-            gamerulesList->setCurrentIndex(i + 1);
-        }
-        PopulateModifiers(gameRules.at(i)->flag, false);
+    const int i = Vorlix_GameCatalogue::indexOfGameRule(gameRules, status.gameRules);
+    if (i < 0)
         return;
+    {
+        // Filled here at once: the queued change notice would do it again.
+        const QSignalBlocker blocker(gamerulesList);
+        gamerulesList->setCurrentIndex(i + 1);
     }
+    PopulateModifiers(gameRules.at(i)->flag, false);
 }

@@ -84,9 +84,9 @@ QString Vorlix_ActionHistory::outcomeOf(const QString &reply, bool unreadable)
     return reply.contains(failure) ? QStringLiteral("failed") : QStringLiteral("ok");
 }
 
-QByteArray Vorlix_ActionHistory::toJsonLine(const Entry &entry)
+QJsonObject Vorlix_ActionHistory::toJson(const Entry &entry)
 {
-    const QJsonObject object{
+    return QJsonObject{
         {QStringLiteral("time"), entry.time.toUTC().toString(Qt::ISODateWithMs)},
         {QStringLiteral("profile"), entry.profile},
         {QStringLiteral("server"), entry.server},
@@ -95,7 +95,11 @@ QByteArray Vorlix_ActionHistory::toJsonLine(const Entry &entry)
         {QStringLiteral("reply"), entry.reply},
         {QStringLiteral("outcome"), entry.outcome},
     };
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray Vorlix_ActionHistory::toJsonLine(const Entry &entry)
+{
+    return QJsonDocument(toJson(entry)).toJson(QJsonDocument::Compact) + '\n';
 }
 
 bool Vorlix_ActionHistory::fromJsonLine(const QByteArray &line, Entry &entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,8 @@ public:
     // "not found", an unknown command), "error" when there was no readable reply, else "ok".
     static QString outcomeOf(const QString &reply, bool unreadable);
 
+    // The entry as a JSON object (the file's and vorlix-cli's shape) and as one line of the file.
+    static QJsonObject toJson(const Entry &entry);
     static QByteArray toJsonLine(const Entry &entry);
     // False for a line that is not one of ours (it is skipped by read()).
     static bool fromJsonLine(const QByteArray &line, Entry &entry);

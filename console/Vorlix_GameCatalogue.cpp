@@ -157,6 +157,15 @@ const SGameRule *Vorlix_GameCatalogue::findGameRule(const QList<SGameRule *> &li
     return findByIdOrName(list, text);
 }
 
+int Vorlix_GameCatalogue::indexOfGameRule(const QList<SGameRule *> &list, const QString &id)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i)->id.compare(id, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 const SMap *Vorlix_GameCatalogue::findMap(const QList<SMap *> &list, const QString &text)
 {
     return findByIdOrName(list, text);

@@ -28,6 +28,9 @@ public:
     // For typed input (the CLI): the record whose identifier or display name equals text, first
     // exactly, then ignoring letter case; nullptr when none matches.
     static const SGameRule *findGameRule(const QList<SGameRule *> &list, const QString &text);
+    // The position in list of the game rules a status reply names (identifier, any letter case);
+    // -1 when none.
+    static int indexOfGameRule(const QList<SGameRule *> &list, const QString &id);
     static const SMap *findMap(const QList<SMap *> &list, const QString &text);
     static const SModifier *findModifier(const QList<SModifier *> &list, const QString &text);
 };

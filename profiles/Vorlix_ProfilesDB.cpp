@@ -298,6 +298,24 @@ QString Vorlix_ProfilesDB::reconnectKey(uint index)
 
 // Only a profile that has the flag on carries the key, and a profile saved into an index
 // that once held another profile never inherits that profile's flag.
+bool Vorlix_ProfilesDB::findStored(const QString &origin, const QString &name, uint &index)
+{
+    loadProfiles();
+    const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
+                                    [&](const SProfile &loaded) { return loaded.name == name; });
+    if (found == profiles.cend()) {
+        logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(name));
+        return false;
+    }
+    index = found->index;
+    const QString key = profileKey(index);
+    if (!settings->contains(key)) {
+        logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
+        return false;
+    }
+    return true;
+}
+
 bool Vorlix_ProfilesDB::writeProfile(const QString &origin, uint index, const SProfile &profile)
 {
     QString line;
@@ -672,20 +690,8 @@ bool Vorlix_ProfilesDB::updateProfile(QString oldName, SProfile profile)
 
     uint index = 0;
     const bool updated = runStep(origin, [&] {
-        loadProfiles();
-        const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
-                                        [&](const SProfile &loaded) { return loaded.name == oldName; });
-        if (found == profiles.cend()) {
-            logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(oldName));
+        if (!findStored(origin, oldName, index))
             return false;
-        }
-        index = found->index;
-        const QString key = profileKey(index);
-        if (!settings->contains(key)) {
-            logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
-            return false;
-        }
-
         return writeProfile(origin, index, profile);
     });
     if (updated)
@@ -706,19 +712,9 @@ bool Vorlix_ProfilesDB::removeProfile(QString name)
 
     uint index = 0;
     const bool removed = runStep(origin, [&] {
-        loadProfiles();
-        const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
-                                        [&](const SProfile &loaded) { return loaded.name == name; });
-        if (found == profiles.cend()) {
-            logError(origin, QStringLiteral("There is not a profile with name '%1'").arg(name));
+        if (!findStored(origin, name, index))
             return false;
-        }
-        index = found->index;
         const QString key = profileKey(index);
-        if (!settings->contains(key)) {
-            logError(origin, QStringLiteral("There is not a profile for key '%1'").arg(key));
-            return false;
-        }
         if (!removeIndex(index))
             return false;
         settings->remove(key);

@@ -75,6 +75,9 @@ private:
     static QString profileKey(uint index);
     static QString reconnectKey(uint index);
     void storeReconnect(uint index, bool on);
+    // Inside a step: the index of the stored profile called name (false, logged, when there is
+    // none or its line is missing).
+    bool findStored(const QString &origin, const QString &name, uint &index);
     // Writes the profile's line (and its reconnect flag) under index, then reloads the list.
     bool writeProfile(const QString &origin, uint index, const SProfile &profile);
 

@@ -10,6 +10,7 @@
 #include "console/Vorlix_Transcript.h"
 #include "support/ModalWatcher.h"
 #include "support/SimProcess.h"
+#include "support/TestSupport.h"
 #include "ui/Vorlix_Confirm.h"
 #include "ui/Vorlix_MainWindow.h"
 
@@ -85,16 +86,10 @@ constexpr int kWait = 20000;
 // The refresh tick is 10 s; allow for a loaded machine.
 constexpr int kTickWait = 40000;
 
+// The commands a --verbose simulator logged, in order.
 QStringList posted(const QString &simLog)
 {
-    QStringList result;
-    const QString marker = QStringLiteral("POST /RPC2 ");
-    for (const QString &line : simLog.split(QLatin1Char('\n'))) {
-        const int at = line.indexOf(marker);
-        if (at >= 0)
-            result << line.mid(at + marker.size()).trimmed();
-    }
-    return result;
+    return TestSupport::postedCommands(simLog);
 }
 
 QList<QByteArray> historyLines(const QString &host, quint16 port)

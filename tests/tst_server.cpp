@@ -142,16 +142,10 @@ bool highlighted(QPushButton *button)
     return true;
 }
 
+// The commands a --verbose simulator logged, in order.
 QStringList posted(const QString &simLog)
 {
-    QStringList result;
-    const QString marker = QStringLiteral("POST /RPC2 ");
-    for (const QString &line : simLog.split(QLatin1Char('\n'))) {
-        const int at = line.indexOf(marker);
-        if (at >= 0)
-            result << line.mid(at + marker.size()).trimmed();
-    }
-    return result;
+    return TestSupport::postedCommands(simLog);
 }
 
 // Runs commands on the simulator through a session of its own; the status reply at the end

@@ -53,4 +53,16 @@ QWidget *pageOnShow(const QScrollArea *area)
     return stack ? stack->currentWidget() : area->widget();
 }
 
+QStringList postedCommands(const QString &simLog)
+{
+    QStringList result;
+    const QString marker = QStringLiteral("POST /RPC2 ");
+    for (const QString &line : simLog.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(marker);
+        if (at >= 0)
+            result << line.mid(at + marker.size()).trimmed();
+    }
+    return result;
+}
+
 } // namespace TestSupport

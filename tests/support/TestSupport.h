@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QScrollArea;
 class QWidget;
@@ -29,5 +30,8 @@ private:
 
 // The console page on show in the console's scroll area (the pages sit in a stack there).
 QWidget *pageOnShow(const QScrollArea *area);
+
+// The console commands a simulator started with --verbose logged ("POST /RPC2 command"), in order.
+QStringList postedCommands(const QString &simLog);
 
 } // namespace TestSupport
