@@ -2,7 +2,9 @@
 // lists refresh from vorlix-sim, and how much memory the process holds. Run by hand on a Release
 // build:   vorlix-bench-window [--bans N] [--reserved-slots N] [--rounds N]
 // Each round asks for both lists and watches the event loop for 2.5 s through a 1 ms timer; the
-// longest gap between two ticks, less the tick, is the round's stall.
+// longest gap between two ticks, less the tick, is the round's stall. On a machine shared with
+// other work that gap also holds the time the thread waited for a core, so the longest single
+// event handled is also given in the GUI thread's own CPU time.
 
 #include "app/Vorlix_Startup.h"
 #include "console/Players.h"
@@ -18,13 +20,46 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Times every event the GUI thread handles at the outermost level, in thread CPU time.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++depth;
+        const double start = threadCpuMs();
+        const bool result = QApplication::notify(receiver, event);
+        longestCpu = std::max(longestCpu, threadCpuMs() - start);
+        --depth;
+        return result;
+    }
+
+    double longestCpu = 0;
+
+private:
+    int depth = 0;
+};
 
 // A line of /proc/self/status in megabytes, for example "VmHWM".
 double statusMegabytes(const char *key)
@@ -65,7 +100,7 @@ double longestStall(int ms)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     Vorlix_Startup::setIdentity();
     Vorlix_Startup::registerMetaTypes();
     Vorlix_Startup::installCatalogue(app);
@@ -128,17 +163,20 @@ int main(int argc, char *argv[])
     banList->selectRow(bans / 2);
 
     std::vector<double> stalls;
+    std::vector<double> cpu;
     for (int round = 0; round < rounds; ++round) {
         QMetaObject::invokeMethod(page, "refresh_banlist");
         QMetaObject::invokeMethod(page, "refresh_reservedslotlist");
+        app.longestCpu = 0;
         stalls.push_back(longestStall(2500));
+        cpu.push_back(app.longestCpu);
     }
-    std::vector<double> sorted = stalls;
-    std::sort(sorted.begin(), sorted.end());
+    std::sort(stalls.begin(), stalls.end());
+    std::sort(cpu.begin(), cpu.end());
     std::printf("bans %d, reserved slots %s, rounds %d: stall median %.1f ms, max %.1f ms; "
-                "RSS %.0f MB, peak %.0f MB; selection kept: %s\n",
-                bans, qPrintable(parser.value(slotsOption)), rounds, sorted[sorted.size() / 2], sorted.back(),
-                statusMegabytes("VmRSS"), statusMegabytes("VmHWM"),
+                "longest event CPU median %.1f ms, max %.1f ms; RSS %.0f MB, peak %.0f MB; selection kept: %s\n",
+                bans, qPrintable(parser.value(slotsOption)), rounds, stalls[stalls.size() / 2], stalls.back(),
+                cpu[cpu.size() / 2], cpu.back(), statusMegabytes("VmRSS"), statusMegabytes("VmHWM"),
                 banList->selectionModel()->selectedRows().size() == 1 ? "yes" : "no");
     sim.terminate();
     sim.waitForFinished(5000);

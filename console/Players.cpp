@@ -8,6 +8,7 @@
 #include "console/Vorlix_DurationDelegate.h"
 #include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_ListFilter.h"
+#include "console/Vorlix_ListReader.h"
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
@@ -37,6 +38,7 @@
 #include <QTableView>
 
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -98,6 +100,7 @@ Players::Players(QWidget *parent, Qt::WindowFlags flags)
     if (context && !context->debug && context->splashScreen)
         context->splashScreen->setAction(3);
 
+    listReader = new Vorlix_ListReader(this);
     setupUi();
 
     BuildBansList();
@@ -398,10 +401,20 @@ void Players::received_banslist(QString list)
         logError(where, QStringLiteral("Bans slots list model does not exist"));
         return;
     }
-    SBanReading reading = Vorlix_ReplyParser::parseBans(list);
-    if (!reading.hasLines)
-        logError(where, QStringLiteral("Received wrong bans list"));
-    bansModel->updateBans(std::move(reading.bans));
+    listReader->read(list.size(), [this, list, where]() -> Vorlix_ListReader::Apply {
+        auto reading = std::make_shared<SBanReading>(Vorlix_ReplyParser::parseBans(list));
+        return [this, reading, where] {
+            if (!bansModel) {
+                logError(where, QStringLiteral("Bans slots list model does not exist"));
+                return;
+            }
+            if (!reading->hasLines)
+                logError(where, QStringLiteral("Received wrong bans list"));
+            QList<SBan> replaced;
+            bansModel->updateBans(std::move(reading->bans), &replaced);
+            Vorlix_ListReader::discard(std::move(replaced));
+        };
+    });
 }
 
 void Players::received_reservedslotslist(QString list)
@@ -413,10 +426,20 @@ void Players::received_reservedslotslist(QString list)
         logError(where, QStringLiteral("Reserved slots list model does not exist"));
         return;
     }
-    SReservedSlotReading reading = Vorlix_ReplyParser::parseReservedSlots(list);
-    if (!reading.hasLines)
-        logError(where, QStringLiteral("Received wrong reserved slots list"));
-    reservedSlotsModel->updateSlots(std::move(reading.reservedSlots));
+    listReader->read(list.size(), [this, list, where]() -> Vorlix_ListReader::Apply {
+        auto reading = std::make_shared<SReservedSlotReading>(Vorlix_ReplyParser::parseReservedSlots(list));
+        return [this, reading, where] {
+            if (!reservedSlotsModel) {
+                logError(where, QStringLiteral("Reserved slots list model does not exist"));
+                return;
+            }
+            if (!reading->hasLines)
+                logError(where, QStringLiteral("Received wrong reserved slots list"));
+            QList<SReservedSlot> replaced;
+            reservedSlotsModel->updateSlots(std::move(reading->reservedSlots), &replaced);
+            Vorlix_ListReader::discard(std::move(replaced));
+        };
+    });
 }
 
 bool Players::selectedPlayer(QString &name)

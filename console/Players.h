@@ -16,6 +16,7 @@ class QPushButton;
 class QTableView;
 class Vorlix_BansModel;
 class Vorlix_ListFilter;
+class Vorlix_ListReader;
 class Vorlix_PlayersModel;
 class Vorlix_ReservedSlotsModel;
 
@@ -116,6 +117,8 @@ private:
     Vorlix_ListFilter *playersFilter = nullptr;
     Vorlix_ListFilter *bansFilter = nullptr;
     Vorlix_ListFilter *slotsFilter = nullptr;
+    // Reads the ban and reserved-slot replies, long ones off the event loop, in reply order.
+    Vorlix_ListReader *listReader = nullptr;
 
     QAction *kickAction = nullptr;
     QAction *banAction = nullptr;

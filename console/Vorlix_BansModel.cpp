@@ -116,10 +116,12 @@ int Vorlix_BansModel::setBans(QList<SBan> &&list)
     return rows.size();
 }
 
-int Vorlix_BansModel::updateBans(QList<SBan> list)
+int Vorlix_BansModel::updateBans(QList<SBan> list, QList<SBan> *replaced)
 {
     VORLIX_TRACE("Vorlix_BansModel::updateBans");
     Vorlix_RowSignals<Vorlix_BansModel> rowSignals{this};
-    rows.update(std::move(list), rowSignals);
+    rows.update(list, rowSignals);
+    if (replaced)
+        *replaced = std::move(list);
     return rows.size();
 }

@@ -122,10 +122,12 @@ int Vorlix_PlayersModel::setPlayers(QList<SPlayer> &&list)
     return rows.size();
 }
 
-int Vorlix_PlayersModel::updatePlayers(QList<SPlayer> list)
+int Vorlix_PlayersModel::updatePlayers(QList<SPlayer> list, QList<SPlayer> *replaced)
 {
     VORLIX_TRACE("Vorlix_PlayersModel::updatePlayers");
     Vorlix_RowSignals<Vorlix_PlayersModel> rowSignals{this};
-    rows.update(std::move(list), rowSignals);
+    rows.update(list, rowSignals);
+    if (replaced)
+        *replaced = std::move(list);
     return rows.size();
 }

@@ -65,15 +65,19 @@ public:
     // listener offers beginInsert(first, last), endInsert(), beginRemove(first, last),
     // endRemove(), beginMove(from, to), endMove(), changed(first, last), beginReset() and
     // endReset(). Returns false, having told nothing, when the list brings the same rows.
+    // Leaves in list what the table let go (old records and refused ones), so that the caller
+    // decides where the memory is freed.
     template <typename Listener>
-    bool update(QList<Record> list, Listener &listener)
+    bool update(QList<Record> &list, Listener &listener)
     {
+        if (list.size() == records.size() && sameKeys(list))
+            return updateInPlace(list, listener);
         const QSet<Key> wanted = dedupe(list);
-        if (list.size() == records.size() && sameRows(list))
-            return false;
         if (movesNeeded(list, wanted) > kMaxMoves) {
             listener.beginReset();
-            assign(std::move(list));
+            QList<Record> incoming = std::move(list);
+            list = std::move(records);
+            assign(std::move(incoming));
             listener.endReset();
             return true;
         }
@@ -134,20 +138,13 @@ public:
             if (records.at(i).sameAs(list.at(i))) {
                 flushChanged(i);
             } else {
-                records[i] = std::move(list[i]);
+                std::swap(records[i], list[i]);
                 if (changedFirst < 0)
                     changedFirst = i;
             }
         }
         flushChanged(records.size());
-        // A ban list whose times all count down changes in thousands of short runs: past a few
-        // dozen, one notice over the whole span costs the views far less than one per run.
-        if (changedRuns.size() > kMaxChangedRuns) {
-            listener.changed(int(changedRuns.first().first), int(changedRuns.last().second));
-        } else {
-            for (const auto &run : std::as_const(changedRuns))
-                listener.changed(int(run.first), int(run.second));
-        }
+        tellChanged(changedRuns, listener);
         return true;
     }
 
@@ -185,13 +182,52 @@ private:
         return seen;
     }
 
-    bool sameRows(const QList<Record> &list) const
+    // True when the list holds the table's keys in the table's order (so no key twice).
+    bool sameKeys(const QList<Record> &list) const
     {
         for (qsizetype i = 0; i < list.size(); ++i) {
-            if (!records.at(i).sameAs(list.at(i)))
+            if (KeyOf()(records.at(i)) != KeyOf()(list.at(i)))
                 return false;
         }
         return true;
+    }
+
+    // The usual refresh: the same rows in the same order, some fields changed. Nothing to hash.
+    template <typename Listener>
+    bool updateInPlace(QList<Record> &list, Listener &listener)
+    {
+        QList<std::pair<qsizetype, qsizetype>> changedRuns;
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (records.at(i).sameAs(list.at(i))) {
+                if (first >= 0)
+                    changedRuns.append({first, i - 1});
+                first = -1;
+                continue;
+            }
+            std::swap(records[i], list[i]);
+            if (first < 0)
+                first = i;
+        }
+        if (first >= 0)
+            changedRuns.append({first, list.size() - 1});
+        if (changedRuns.isEmpty())
+            return false;
+        tellChanged(changedRuns, listener);
+        return true;
+    }
+
+    template <typename Listener>
+    static void tellChanged(const QList<std::pair<qsizetype, qsizetype>> &changedRuns, Listener &listener)
+    {
+        // A ban list whose times all count down changes in thousands of short runs: past a few
+        // dozen, one notice over the whole span costs the views far less than one per run.
+        if (changedRuns.size() > kMaxChangedRuns) {
+            listener.changed(int(changedRuns.first().first), int(changedRuns.last().second));
+        } else {
+            for (const auto &run : changedRuns)
+                listener.changed(int(run.first), int(run.second));
+        }
     }
 
     // How many kept rows stand in another order in the list than in the table (an upper bound

@@ -114,10 +114,12 @@ int Vorlix_ReservedSlotsModel::setSlots(QList<SReservedSlot> &&list)
     return rows.size();
 }
 
-int Vorlix_ReservedSlotsModel::updateSlots(QList<SReservedSlot> list)
+int Vorlix_ReservedSlotsModel::updateSlots(QList<SReservedSlot> list, QList<SReservedSlot> *replaced)
 {
     VORLIX_TRACE("Vorlix_ReservedSlotsModel::updateSlots");
     Vorlix_RowSignals<Vorlix_ReservedSlotsModel> rowSignals{this};
-    rows.update(std::move(list), rowSignals);
+    rows.update(list, rowSignals);
+    if (replaced)
+        *replaced = std::move(list);
     return rows.size();
 }

@@ -37,7 +37,8 @@ public:
     // Brings the table to the rows setSlots() would give with row insertions, removals and
     // changes rather than a reset, so views keep their selection and scroll position; the same
     // rows change nothing and signal nothing. Returns the number of rows.
-    int updateSlots(QList<SReservedSlot> list);
+    // With replaced, the records the table let go are handed back there rather than freed.
+    int updateSlots(QList<SReservedSlot> list, QList<SReservedSlot> *replaced = nullptr);
 
 private:
     friend struct Vorlix_RowSignals<Vorlix_ReservedSlotsModel>;

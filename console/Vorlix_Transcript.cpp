@@ -1,8 +1,26 @@
 #include "console/Vorlix_Transcript.h"
 
+#include "app/Translate.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+namespace {
+
+// The beginning of a long refresh reply, cut at a line end, and how much was left out.
+QString shortened(const QString &reply)
+{
+    if (reply.size() <= Vorlix_Transcript::kRefreshReplyChars)
+        return reply;
+    qsizetype cut = reply.lastIndexOf(QLatin1Char('\n'), Vorlix_Transcript::kRefreshReplyChars - 1);
+    if (cut <= 0)
+        cut = Vorlix_Transcript::kRefreshReplyChars;
+    return reply.left(cut) + QLatin1Char('\n')
+        + translate("widget_console", "[%1 more characters not kept]").arg(reply.size() - cut);
+}
+
+} // namespace
 
 const Vorlix_Transcript::Entry &Vorlix_Transcript::add(const QString &command, const QString &reply,
                                                        const QString &outcome, bool refresh,
@@ -13,7 +31,7 @@ const Vorlix_Transcript::Entry &Vorlix_Transcript::add(const QString &command, c
     entry.seq = nextSeq++;
     entry.time = time;
     entry.command = command;
-    entry.reply = reply;
+    entry.reply = refresh ? shortened(reply) : reply;
     entry.outcome = outcome;
     entry.refresh = refresh;
     list.append(entry);

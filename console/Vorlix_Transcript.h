@@ -12,6 +12,10 @@ class Vorlix_Transcript
 {
 public:
     static constexpr int kKeep = 5000;
+    // A refresh reply longer than this keeps only its beginning: a ban list of many thousand
+    // lines every ten seconds would otherwise pile up hundreds of megabytes. The lists
+    // themselves are on the players page.
+    static constexpr qsizetype kRefreshReplyChars = 16 * 1024;
 
     struct Entry
     {

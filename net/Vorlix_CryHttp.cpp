@@ -92,6 +92,8 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
     // itself still drops error replies.
     QObject::connect(channel, &Vorlix_XmlRpc::receivedXmlRpcError, this,
                      &Vorlix_CryHttp::XMLRPC_receivedError, Qt::QueuedConnection);
+    QObject::connect(channel, &Vorlix_XmlRpc::answersDelivered, this, &Vorlix_CryHttp::XMLRPC_answersDelivered,
+                     Qt::QueuedConnection);
 
     startHandshake();
     return true;
@@ -166,6 +168,7 @@ void Vorlix_CryHttp::destroyConnection()
 {
     VORLIX_TRACE("Vorlix_CryHttp::destroyConnection");
     handshakeState = 0;
+    closeWaiting = false;
     if (loginTimer)
         loginTimer->stop();
     if (answerTimer)
@@ -333,6 +336,11 @@ void Vorlix_CryHttp::XMLRPC_closed()
 {
     if (!channel)
         return; // the session ended already
+    if (channel->hasPendingAnswers()) {
+        closeWaiting = true; // a long answer read before the close is still being decoded
+        return;
+    }
+    closeWaiting = false;
     if (failureReason == NoFailure) {
         if (!channel->hasConnected())
             failureReason = CannotConnect;
@@ -342,6 +350,12 @@ void Vorlix_CryHttp::XMLRPC_closed()
     loginTimer->stop();
     answerTimer->stop();
     emit not_connected();
+}
+
+void Vorlix_CryHttp::XMLRPC_answersDelivered()
+{
+    if (closeWaiting)
+        XMLRPC_closed();
 }
 
 void Vorlix_CryHttp::Login_timeout()

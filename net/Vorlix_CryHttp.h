@@ -119,6 +119,7 @@ private Q_SLOTS:
     void XMLRPC_transportError(Vorlix_HttpClient::Error code, const QString &text);
     void XMLRPC_disconnected();
     void XMLRPC_closed();
+    void XMLRPC_answersDelivered();
     void Timer_timeout();
     void Login_timeout();
     void Answer_timeout();
@@ -160,6 +161,7 @@ private:
     };
     QList<SentCall> sent; // the calls still waiting for an answer, oldest first
     int urgentQueued = 0; // urgent commands at the front of commandQueue
+    bool closeWaiting = false; // the close waits for answers still being read
     Failure failureReason = NoFailure;
     int failureStatus = 0;
 };

@@ -5,9 +5,12 @@
 #include "net/Vorlix_XmlDocument.h"
 
 #include <QDateTime>
+#include <QPromise>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -109,7 +112,7 @@ Vorlix_XmlRpc::Vorlix_XmlRpc(const QString &host, quint16 port)
                      Qt::DirectConnection);
     QObject::connect(this, &Vorlix_Http::receivedHTTPError, this, &Vorlix_XmlRpc::receivedError,
                      Qt::QueuedConnection);
-    QObject::connect(this, &Vorlix_Http::receivedHTTPStatus, this, &Vorlix_XmlRpc::receivedXmlRpcStatus,
+    QObject::connect(this, &Vorlix_Http::receivedHTTPStatus, this, &Vorlix_XmlRpc::receivedStatus,
                      Qt::DirectConnection);
 }
 
@@ -330,23 +333,87 @@ void Vorlix_XmlRpc::receivedError(Vorlix_HttpClient::Error code, const QString &
     emit receivedXmlRpcError(QStringLiteral("HTTP: %1").arg(err));
 }
 
+QString Vorlix_XmlRpc::readResponse(const QByteArray &body, QString &error)
+{
+    QString text;
+    if (readStringResponse(body, text))
+        return text;
+    text.clear();
+    text.squeeze();
+    const QVariant value = fromXmlRpcResponse(body, error);
+    if (!error.isEmpty())
+        error = QStringLiteral("XML/RPC: %1").arg(error.simplified());
+    else if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    else if (value.isValid()) // console output is text; a number or a struct answers nothing we asked
+        error = QStringLiteral("XML/RPC: Reply is not text but %1").arg(QString::fromLatin1(value.typeName()));
+    else
+        error = QStringLiteral("XML/RPC: %1").arg(QStringLiteral("Invalid response"));
+    return QString();
+}
+
 void Vorlix_XmlRpc::receivedData(const QByteArray &data)
 {
     VORLIX_TRACE("Vorlix_XmlRpc::receivedData");
-    QString text;
-    if (readStringResponse(data, text)) {
-        emit receivedXmlRpcData(text);
+    if (data.size() < kBackgroundBytes) {
+        Answer answer;
+        answer.text = readResponse(data, answer.error);
+        if (pending.isEmpty())
+            deliver(answer);
+        else
+            pending.append(answer); // behind an answer still being read
         return;
     }
-    QString error;
-    const QVariant value = fromXmlRpcResponse(data, error);
-    if (!error.isEmpty())
-        emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(error.simplified()));
-    else if (value.typeId() == QMetaType::QString)
-        emit receivedXmlRpcData(value.toString());
-    else if (value.isValid()) // console output is text; a number or a struct answers nothing we asked
-        emit receivedXmlRpcError(QStringLiteral("XML/RPC: Reply is not text but %1")
-                                     .arg(QString::fromLatin1(value.typeName())));
+    // The promise is shared because the pool's task must be copyable.
+    auto promise = std::make_shared<QPromise<Answer>>();
+    Answer answer;
+    answer.reading = new QFutureWatcher<Answer>(this);
+    QObject::connect(answer.reading, &QFutureWatcherBase::finished, this, &Vorlix_XmlRpc::deliverReady);
+    answer.reading->setFuture(promise->future());
+    pending.append(answer);
+    QThreadPool::globalInstance()->start([promise, data] {
+        promise->start();
+        Answer read;
+        read.text = readResponse(data, read.error);
+        promise->addResult(std::move(read));
+        promise->finish();
+    });
+}
+
+void Vorlix_XmlRpc::receivedStatus(int statusCode)
+{
+    if (pending.isEmpty()) {
+        emit receivedXmlRpcStatus(statusCode);
+        return;
+    }
+    Answer answer;
+    answer.statusCode = statusCode;
+    pending.append(answer);
+}
+
+void Vorlix_XmlRpc::deliver(const Answer &answer)
+{
+    if (answer.statusCode != 0)
+        emit receivedXmlRpcStatus(answer.statusCode);
+    else if (!answer.error.isEmpty())
+        emit receivedXmlRpcError(answer.error);
     else
-        emit receivedXmlRpcError(QStringLiteral("XML/RPC: %1").arg(QStringLiteral("Invalid response")));
+        emit receivedXmlRpcData(answer.text);
+}
+
+void Vorlix_XmlRpc::deliverReady()
+{
+    while (!pending.isEmpty()) {
+        Answer answer = pending.first();
+        if (answer.reading) {
+            if (!answer.reading->isFinished())
+                return;
+            const Answer read = answer.reading->result();
+            answer.reading->deleteLater();
+            answer = read;
+        }
+        pending.removeFirst();
+        deliver(answer);
+    }
+    emit answersDelivered();
 }

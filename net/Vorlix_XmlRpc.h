@@ -4,6 +4,7 @@
 #include "net/Vorlix_XmlDocument.h"
 
 #include <QByteArray>
+#include <QFutureWatcher>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -23,6 +24,10 @@ public:
     // handful of elements; these bounds keep the work on any body linear and small.
     static constexpr int kMaxAttributes = 8;
     static constexpr int kMaxElements = 10000;
+    // Response bodies from this size on are read on a worker thread: a ban list of many
+    // thousand lines would otherwise hold the event loop for tens of milliseconds. Their
+    // answers still leave in the order the responses came.
+    static constexpr qsizetype kBackgroundBytes = 64 * 1024;
 
     Vorlix_XmlRpc(const QString &host, quint16 port);
 
@@ -34,6 +39,11 @@ public:
     static QVariant fromXmlRpcResponse(const QByteArray &body, QString &error);
     // The same for a text (characters outside Latin-1 cannot come from the wire and become "?").
     static QVariant fromXmlRpcResponse(const QString &text, QString &error);
+    // What a response body says: the text of a string value, or (error set) why there is none;
+    // error starts with "XML/RPC: ". Safe on any thread.
+    static QString readResponse(const QByteArray &body, QString &error);
+    // True while answers are still being read in the background or wait behind one that is.
+    bool hasPendingAnswers() const { return !pending.isEmpty(); }
     static Vorlix_XmlDocument::Limits limits();
 
     // They take the texts they turn into values out of the document.
@@ -50,8 +60,27 @@ Q_SIGNALS:
     void receivedXmlRpcData(const QString &data);
     // The server answered a call with an HTTP status other than 200.
     void receivedXmlRpcStatus(int statusCode);
+    // The last answer held back behind a background read has been handed on.
+    void answersDelivered();
 
 private Q_SLOTS:
     void receivedError(Vorlix_HttpClient::Error code, const QString &err);
     void receivedData(const QByteArray &data);
+    void receivedStatus(int statusCode);
+
+private:
+    // One answer in arrival order: ready (a text, an error or an HTTP status), or still being
+    // read by a worker.
+    struct Answer
+    {
+        QString text;
+        QString error;
+        int statusCode = 0; // non-zero: an HTTP status, not a body
+        QFutureWatcher<Answer> *reading = nullptr;
+    };
+    void deliver(const Answer &answer);
+    // Hands on every answer at the front that is ready.
+    void deliverReady();
+
+    QList<Answer> pending;
 };

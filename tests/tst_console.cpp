@@ -50,6 +50,7 @@ private Q_SLOTS:
     void init();
 
     void transcriptKeepsActionsApart();
+    void longRefreshRepliesShortened();
     void transcriptFilter_data();
     void transcriptFilter();
     void transcriptExport();
@@ -219,6 +220,29 @@ void tst_console::transcriptKeepsActionsApart()
     QCOMPARE(all.constLast().command, QStringLiteral("ban Cobra"));
     for (int i = 1; i < all.size(); ++i)
         QVERIFY(all.at(i - 1).seq < all.at(i).seq);
+}
+
+// A long list in every refresh must not pile up in memory; what the administrator sent is kept
+// whole.
+void tst_console::longRefreshRepliesShortened()
+{
+    QString list;
+    while (list.size() <= 3 * Vorlix_Transcript::kRefreshReplyChars)
+        list += QStringLiteral("|Banned_%1 |%1 |Permanent |\n").arg(list.size());
+    Vorlix_Transcript transcript;
+    const Vorlix_Transcript::Entry refresh = transcript.add(QStringLiteral("ban_status"), list, QStringLiteral("ok"), true);
+    const Vorlix_Transcript::Entry action = transcript.add(QStringLiteral("ban_status"), list, QStringLiteral("ok"), false);
+
+    QCOMPARE(action.reply, list);
+    QVERIFY(refresh.reply.size() < Vorlix_Transcript::kRefreshReplyChars + 100);
+    const qsizetype kept = refresh.reply.lastIndexOf(QLatin1Char('\n'));
+    // Whole lines from the start, then how much was left out.
+    QVERIFY(list.startsWith(refresh.reply.left(kept + 1)));
+    QVERIFY(list.at(kept) == QLatin1Char('\n'));
+    QCOMPARE(refresh.reply.mid(kept + 1), QStringLiteral("[%1 more characters not kept]").arg(list.size() - kept));
+
+    const QString shortList = list.left(100);
+    QCOMPARE(transcript.add(QStringLiteral("ban_status"), shortList, QStringLiteral("ok"), true).reply, shortList);
 }
 
 void tst_console::transcriptFilter_data()

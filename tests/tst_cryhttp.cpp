@@ -1,4 +1,5 @@
 #include "net/Vorlix_CryHttp.h"
+#include "net/Vorlix_XmlRpc.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void commandsLeaveOnePerTick();
     void firstCommandLeavesAtOnce();
     void everyReplyInOrder();
+    void longReplyKeepsItsPlace_data();
+    void longReplyKeepsItsPlace();
     void refusedPortEndsSession();
     void silentServerEndsSession();
     void serverCloseEndsSession();
@@ -327,6 +330,60 @@ void tst_cryhttp::everyReplyInOrder()
     QCOMPARE(recorder.entries, (QStringList{QStringLiteral("unknown_command:fly"),
                                             QStringLiteral("status_received:Server Status:\nname: Scripted")}));
     QCOMPARE(server.requests().size(), 7);
+}
+
+void tst_cryhttp::longReplyKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("closeAfter");
+    QTest::newRow("short replies follow") << false;
+    QTest::newRow("the server closes after it") << true;
+}
+
+// A reply long enough to be read off the event loop still comes out in its place: before the
+// short replies behind it, an HTTP error status included, and before the close.
+void tst_cryhttp::longReplyKeepsItsPlace()
+{
+    QFETCH(bool, closeAfter);
+
+    QByteArray bans = "|              Name              | Profile  |Time Remaining|\n";
+    while (bans.size() < 40 * Vorlix_XmlRpc::kBackgroundBytes)
+        bans += "|Banned_" + QByteArray::number(bans.size()) + "                  |1         |Permanent     |\n";
+    ScriptedHttpServer server;
+    server.addReply(rpcValue("c1"));
+    server.addReply(rpcValue("authorized"));
+    server.addReply(rpcValue(bans), closeAfter);
+    server.addReply("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n");
+    server.addReply(rpcValue("Server Status:\nname: Scripted"));
+    server.addReply(rpcValue("    $3sv_gamerules = $6TeamInstantAction"));
+
+    Vorlix_CryHttp session;
+    Recorder recorder(&session);
+    QStringList answers;
+    QObject::connect(&session, &Vorlix_CryHttp::answered, &session,
+                     [&answers](const QString &command, const QString &reply, bool failed) {
+                         answers << QStringLiteral("%1:%2:%3").arg(command, reply.left(20)).arg(failed);
+                     }, Qt::QueuedConnection);
+    QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
+    for (const char *command : {"ban_status", "one", "status", "sv_gamerules"})
+        QVERIFY(session.send(QString::fromLatin1(command)));
+
+    QStringList expected{QStringLiteral("ban_status_received:|              Name")};
+    if (closeAfter)
+        expected << QStringLiteral("not_connected");
+    else
+        expected << QStringLiteral("status_received:Server Status:\nname:")
+                 << QStringLiteral("variable_value_received:$3sv_gamerules = ");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries.size(), expected.size(), kWait);
+    QStringList seen;
+    for (const QString &entry : recorder.entries.mid(0, expected.size()))
+        seen << entry.left(expected.at(seen.size()).size());
+    QCOMPARE(seen, expected);
+    QTRY_VERIFY_WITH_TIMEOUT(answers.size() >= (closeAfter ? 1 : 4), kWait);
+    QCOMPARE(answers.first(), QStringLiteral("ban_status:|              Name :0"));
+    if (!closeAfter)
+        QCOMPARE(answers.mid(1), (QStringList{QStringLiteral("one:HTTP status 500:1"),
+                                              QStringLiteral("status:Server Status:\nname::0"),
+                                              QStringLiteral("sv_gamerules:    $3sv_gamerules =:0")}));
 }
 
 void tst_cryhttp::refusedPortEndsSession()

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void selectedNotCurrent_data();
     void selectedNotCurrent();
     void refreshKeepsSelection();
+    void longListsApplyInOrder();
     void timeShownWithUnit_data();
     void timeShownWithUnit();
     void exportLists_data();
@@ -819,6 +820,42 @@ void tst_players::refreshKeepsSelection()
     Recorder recorder(page);
     QTest::mouseClick(child<QPushButton>(page, "kickPlayer_bt"), Qt::LeftButton);
     QTRY_COMPARE(recorder.calls, (QStringList{"kick_player(Alice)", "refresh_playerlist()"}));
+}
+
+// Long lists are read off the event loop; every reply still reaches its table in reply order,
+// a short one never overtaking a long one handed in before it.
+void tst_players::longListsApplyInOrder()
+{
+    auto bans = [](const QString &prefix, int first, int count) {
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << banRow(prefix + QString::number(i), QString::number(first + i), QStringLiteral("12:00"));
+        return bansReply(rows);
+    };
+    Players page;
+    auto *view = child<QTableView>(page, "banList");
+    auto *slotView = child<QTableView>(page, "reservedSlotList");
+    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<int> counts; // the row count after each change, repeats dropped
+    auto record = [&counts, view] {
+        if (counts.isEmpty() || counts.constLast() != view->model()->rowCount())
+            counts << view->model()->rowCount();
+    };
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(view->model(), signal, &page, record);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, &page, record);
+
+    const QString first = bans(QStringLiteral("First_"), 1000, 2000);
+    QVERIFY(first.size() > 2 * 32 * 1024);
+    QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, first));
+    QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bans(QStringLiteral("Second_"), 5000, 1)));
+    QMetaObject::invokeMethod(&page, "received_reservedslotslist", Q_ARG(QString, slotsReply({"Trent"})));
+    QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bans(QStringLiteral("Third_"), 6000, 1500)));
+    QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bans(QStringLiteral("Fourth_"), 9000, 3)));
+
+    QTRY_COMPARE(column(view, 0), (QStringList{"Fourth_0", "Fourth_1", "Fourth_2"}));
+    QCOMPARE(counts, (QList<int>{2000, 0, 1, 0, 1500, 0, 3}));
+    QCOMPARE(column(slotView, 0), QStringList{"Trent"});
 }
 
 void tst_players::timeShownWithUnit_data()

@@ -21,6 +21,7 @@
     <message><source>Text (*.txt);;JSON (*.json)</source><translation>Text (*.txt);;JSON (*.json)</translation></message>
     <message><source>Transcript saved to %1</source><translation>Transcript saved to %1</translation></message>
     <message><source>Cannot save the transcript: %1</source><translation>Cannot save the transcript: %1</translation></message>
+    <message><source>[%1 more characters not kept]</source><translation>[%1 more characters not kept]</translation></message>
 </context>
 <context>
     <name>confirm</name>
