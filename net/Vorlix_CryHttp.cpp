@@ -328,7 +328,12 @@ void Vorlix_CryHttp::XMLRPC_transportError(Vorlix_HttpClient::Error code, const 
 void Vorlix_CryHttp::XMLRPC_disconnected()
 {
     // Answers that were read before the close are still on their way through the codec: let
-    // them arrive first, then report the close.
+    // them arrive first, then report the close. One still being read follows later, and the
+    // close waits for it.
+    if (channel && channel->hasPendingAnswers()) {
+        closeWaiting = true;
+        return;
+    }
     QMetaObject::invokeMethod(this, &Vorlix_CryHttp::XMLRPC_closed, Qt::QueuedConnection);
 }
 
@@ -337,10 +342,9 @@ void Vorlix_CryHttp::XMLRPC_closed()
     if (!channel)
         return; // the session ended already
     if (channel->hasPendingAnswers()) {
-        closeWaiting = true; // a long answer read before the close is still being decoded
+        closeWaiting = true;
         return;
     }
-    closeWaiting = false;
     if (failureReason == NoFailure) {
         if (!channel->hasConnected())
             failureReason = CannotConnect;
@@ -354,8 +358,11 @@ void Vorlix_CryHttp::XMLRPC_closed()
 
 void Vorlix_CryHttp::XMLRPC_answersDelivered()
 {
-    if (closeWaiting)
-        XMLRPC_closed();
+    // The answers the close waited for have been handled just before this.
+    if (!closeWaiting)
+        return;
+    closeWaiting = false;
+    XMLRPC_closed();
 }
 
 void Vorlix_CryHttp::Login_timeout()
