@@ -849,13 +849,15 @@ void tst_players::longListsApplyInOrder()
     QVERIFY(first.size() > 2 * 32 * 1024);
     QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, first));
     QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bans(QStringLiteral("Second_"), 5000, 1)));
-    QMetaObject::invokeMethod(&page, "received_reservedslotslist", Q_ARG(QString, slotsReply({"Trent"})));
+    QMetaObject::invokeMethod(&page, "received_reservedslotslist",
+                              Q_ARG(QString, slotsReply({QStringLiteral("Trent")})));
     QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bans(QStringLiteral("Third_"), 6000, 1500)));
     QMetaObject::invokeMethod(&page, "received_banslist", Q_ARG(QString, bans(QStringLiteral("Fourth_"), 9000, 3)));
 
-    QTRY_COMPARE(column(view, 0), (QStringList{"Fourth_0", "Fourth_1", "Fourth_2"}));
+    QTRY_COMPARE(column(view, 0), (QStringList{QStringLiteral("Fourth_0"), QStringLiteral("Fourth_1"),
+                                               QStringLiteral("Fourth_2")}));
     QCOMPARE(counts, (QList<int>{2000, 0, 1, 0, 1500, 0, 3}));
-    QCOMPARE(column(slotView, 0), QStringList{"Trent"});
+    QCOMPARE(column(slotView, 0), QStringList{QStringLiteral("Trent")});
 }
 
 void tst_players::timeShownWithUnit_data()
