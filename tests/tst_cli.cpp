@@ -835,10 +835,10 @@ void tst_cli::namesFromAFile_data()
 
     QTest::newRow("bans, CRLF, comments, a repeat")
         << "ban" << QByteArray("Nomad\r\n# old server\r\n\r\nProphet\r\nNomad\r\n")
-        << QStringList{"ban Nomad", "ban Prophet"} << 0 << 0;
+        << QStringList{QStringLiteral("ban Nomad"), QStringLiteral("ban Prophet")} << 0 << 0;
     QTest::newRow("slots with unsafe lines")
         << "reserve" << QByteArray("Raven\nx;sv_password y\nGho\x01st\n")
-        << QStringList{"net_add_reserved_slot Raven"} << 1 << 2;
+        << QStringList{QStringLiteral("net_add_reserved_slot Raven")} << 1 << 2;
     QTest::newRow("nothing safe: no connection") << "ban" << QByteArray(";\n") << QStringList{} << 1 << 1;
 }
 

@@ -971,22 +971,24 @@ void tst_players::importNames_data()
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("boxTexts"); // a piece of each box's text, in order
 
+    const auto text = [](const char *latin1) { return QString::fromLatin1(latin1); };
     QTest::newRow("bans: BOM, CRLF, blanks, comments, a repeat")
         << "importBans_bt" << QByteArray("\xEF\xBB\xBFNomad\r\n\r\n# from the old server\r\n  Psycho  \r\nNomad\r\n")
-        << QStringList{"Nomad", "Psycho"}
-        << QStringList{"Ban the 2 players named in names.txt?", "Sent 2 names to ban. 1 repeated names were sent once."};
+        << QStringList{text("Nomad"), text("Psycho")}
+        << QStringList{text("Ban the 2 players named in names.txt?"),
+                       text("Sent 2 names to ban. 1 repeated names were sent once.")};
     QTest::newRow("slots: unsafe lines refused and listed, the others sent")
         << "importReservedSlots_bt" << QByteArray("Prophet\nbad;sv_password x\nGh\x01ost\n\xff\xfe\nRaven")
-        << QStringList{"Prophet", "Raven"}
-        << QStringList{"Give a reserved slot to the 2 players named in names.txt?\n\nRefused, not sent (3):\nline 2: "
-                       "'bad;sv_password x' holds ';'",
-                       "Sent 2 names to reserve.\n\nRefused, not sent (3):"};
+        << QStringList{text("Prophet"), text("Raven")}
+        << QStringList{text("Give a reserved slot to the 2 players named in names.txt?\n\nRefused, not sent (3):\n"
+                            "line 2: 'bad;sv_password x' holds ';'"),
+                       text("Sent 2 names to reserve.\n\nRefused, not sent (3):")};
     QTest::newRow("nothing safe to send")
         << "importBans_bt" << QByteArray("# only a note\n;\n") << QStringList{}
-        << QStringList{"No name to send in names.txt.\n\nRefused, not sent (1):\nline 2: "};
+        << QStringList{text("No name to send in names.txt.\n\nRefused, not sent (1):\nline 2: ")};
     QTest::newRow("too large")
         << "importBans_bt" << QByteArray(1024 * 1024 + 1, 'a') << QStringList{}
-        << QStringList{"is larger than 1024 KiB"};
+        << QStringList{text("is larger than 1024 KiB")};
 }
 
 // A file of names goes to the server after a question naming the count; unsafe lines are
