@@ -35,6 +35,9 @@ const char *const kDescription =
     "  slots                   the reserved-slot list\n"
     "  kick NAME | ban NAME | unban NAME\n"
     "  reserve NAME | unreserve NAME\n"
+    "  ban --from FILE | reserve --from FILE\n"
+    "                          every name of FILE (one a line); unsafe lines are refused\n"
+    "                          and listed, the others sent\n"
     "  vars                    all 47 server variables with their values\n"
     "  get VAR...              the values of the named variables\n"
     "  set VAR VALUE           checked against the variable's range and decimals first\n"
@@ -112,6 +115,9 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print one JSON document."));
     const QCommandLineOption csvOption(QStringLiteral("csv"),
                                        QStringLiteral("Print the bans or reserved slots as CSV."));
+    const QCommandLineOption fromOption(QStringLiteral("from"),
+                                        QStringLiteral("ban, reserve: the names in this file, one a line."),
+                                        QStringLiteral("file"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Write the program's log to its log file."));
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
@@ -125,7 +131,7 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
                                          QStringLiteral("history: entries from this date or time on (ISO 8601, local time)."),
                                          QStringLiteral("date"));
     parser.addOptions({helpOption, versionOption, hostOption, portOption, gamePortOption,
-                       passwordFileOption, profileOption, jsonOption, csvOption, verboseOption,
+                       passwordFileOption, profileOption, jsonOption, csvOption, fromOption, verboseOption,
                        timeoutOption, retryOption, sinceOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("command [words...]"));
@@ -214,7 +220,18 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
         error = QStringLiteral("--csv is for 'bans' and 'slots'");
         return false;
     }
-    const int least = found->first;
+    if (parser.isSet(fromOption)) {
+        fromFile = parser.value(fromOption);
+        if (command != QLatin1String("ban") && command != QLatin1String("reserve")) {
+            error = QStringLiteral("--from is for 'ban' and 'reserve'");
+            return false;
+        }
+        if (fromFile.isEmpty() || !words.isEmpty()) {
+            error = QStringLiteral("'%1 --from FILE' takes a file and no name").arg(command);
+            return false;
+        }
+    }
+    const int least = fromFile.isEmpty() ? found->first : 0;
     const int most = found->second;
     if (words.size() < least || (most >= 0 && words.size() > most)) {
         error = QStringLiteral("Wrong number of words after '%1' (try --help)").arg(command);

@@ -38,6 +38,7 @@ public:
     QString profile;
     bool json = false;
     bool csv = false; // bans and slots as CSV
+    QString fromFile; // ban and reserve: the names of this file instead of one given
     bool verbose = false;
     int timeoutSeconds = 15;
     int retries = 0; // further logins after a lost connection, a restart or a busy service

@@ -169,6 +169,8 @@ int Vorlix_CliRunner::prepare()
         return -1;
     };
 
+    if (!options.fromFile.isEmpty())
+        return prepareNameList();
     if (command == QLatin1String("status")) {
         readStep(Step::Status, Vorlix_ConsoleCommands::status());
     } else if (command == QLatin1String("bans")) {
@@ -265,6 +267,71 @@ int Vorlix_CliRunner::prepare()
     return -1;
 }
 
+int Vorlix_CliRunner::prepareNameList()
+{
+    QString error;
+    if (!nameList.read(options.fromFile, &error))
+        return refuse(Vorlix_CliOptions::UsageError, error);
+    const bool ban = options.command == QLatin1String("ban");
+    for (const QString &name : std::as_const(nameList.names)) {
+        QString built;
+        // The list has checked every name already; the builder checks again, as for one name.
+        if (!(ban ? Vorlix_ConsoleCommands::ban(name, built, &error)
+                  : Vorlix_ConsoleCommands::addReservedSlot(name, built, &error)))
+            return refuse(Vorlix_CliOptions::Refused, QStringLiteral("Refused the name: %1").arg(error));
+        addAction(built);
+    }
+    if (nameList.names.isEmpty()) {
+        // Nothing to connect for; the summary still says why.
+        printNameListResult();
+        return refuse(nameList.refused.isEmpty() ? Vorlix_CliOptions::UsageError : Vorlix_CliOptions::Refused,
+                      QStringLiteral("No name to send in '%1'").arg(options.fromFile));
+    }
+    return -1;
+}
+
+void Vorlix_CliRunner::printNameListResult()
+{
+    const QStringList sent = plannedCommands();
+    const int answeredCount = int(actionReplies.size());
+    if (options.json) {
+        QJsonArray sentArray;
+        for (int i = 0; i < answeredCount && i < nameList.names.size(); ++i) {
+            sentArray.append(QJsonObject{{QStringLiteral("name"), nameList.names.at(i)},
+                                         {QStringLiteral("command"), sent.at(i)},
+                                         {QStringLiteral("reply"), actionReplies.at(i)}});
+        }
+        QJsonArray refusedArray;
+        for (const Vorlix_NameList::Refusal &refusal : std::as_const(nameList.refused)) {
+            refusedArray.append(QJsonObject{{QStringLiteral("line"), refusal.line},
+                                            {QStringLiteral("text"), refusal.text},
+                                            {QStringLiteral("reason"), refusal.reason}});
+        }
+        Vorlix_CliOutput::printJson(QJsonObject{
+            {QStringLiteral("ok"), exitCode == Vorlix_CliOptions::Success && nameList.refused.isEmpty()
+                                       && answeredCount == nameList.names.size() && !nameList.names.isEmpty()},
+            {QStringLiteral("sent"), sentArray},
+            {QStringLiteral("notSent"), QJsonArray::fromStringList(nameList.names.mid(answeredCount))},
+            {QStringLiteral("refused"), refusedArray},
+            {QStringLiteral("repeated"), nameList.duplicates}});
+        return;
+    }
+    QStringList lines;
+    for (int i = 0; i < answeredCount && i < sent.size(); ++i) {
+        const QString reply = actionReplies.at(i).trimmed();
+        lines << QStringLiteral("%1: %2").arg(sent.at(i), reply.isEmpty() ? QStringLiteral("OK") : reply);
+    }
+    lines << QStringLiteral("Sent %1 of %2 names from %3").arg(answeredCount).arg(nameList.names.size()).arg(options.fromFile);
+    if (nameList.duplicates > 0)
+        lines << QStringLiteral("Repeated names sent once: %1").arg(nameList.duplicates);
+    if (!nameList.refused.isEmpty()) {
+        lines << QStringLiteral("Refused as unsafe, not sent: %1").arg(nameList.refused.size());
+        for (const Vorlix_NameList::Refusal &refusal : std::as_const(nameList.refused))
+            lines << QStringLiteral("  line %1: %2").arg(refusal.line).arg(Vorlix_CliOutput::terminalSafe(refusal.reason, false));
+    }
+    Vorlix_CliOutput::print(lines.join(QLatin1Char('\n')));
+}
+
 int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePort, const QString &password)
 {
     VORLIX_TRACE("Vorlix_CliRunner::run");
@@ -351,7 +418,7 @@ bool Vorlix_CliRunner::retry(Vorlix_ReconnectPolicy::Failure failure)
     return true;
 }
 
-void Vorlix_CliRunner::finish(int code, const QString &message)
+void Vorlix_CliRunner::finish(int code, QString message)
 {
     if (finished)
         return;
@@ -364,7 +431,16 @@ void Vorlix_CliRunner::finish(int code, const QString &message)
     // exec shows the server's answer whatever it was; the other commands print a result only
     // when they succeeded.
     const bool isExec = options.command == QLatin1String("exec");
-    if (code == Vorlix_CliOptions::Success || (isExec && !actionReplies.isEmpty()))
+    const bool isList = !options.fromFile.isEmpty();
+    // A list that went out whole still fails when some of its lines were refused.
+    if (isList && code == Vorlix_CliOptions::Success && !nameList.refused.isEmpty()) {
+        exitCode = Vorlix_CliOptions::Refused;
+        message = QStringLiteral("%1 lines of '%2' were refused as unsafe and not sent")
+                      .arg(nameList.refused.size()).arg(options.fromFile);
+    }
+    if (isList)
+        printNameListResult(); // what went out, also when the server stopped the list
+    else if (code == Vorlix_CliOptions::Success || (isExec && !actionReplies.isEmpty()))
         printResult();
     if (!message.isEmpty())
         Vorlix_CliOutput::printError(message);

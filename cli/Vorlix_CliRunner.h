@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/Vorlix_NameList.h"
 #include "console/Vorlix_ReplyParser.h"
 #include "net/Vorlix_ReconnectPolicy.h"
 
@@ -70,11 +71,14 @@ private:
     bool startSession();
     // After a failure of this kind: true when another login is scheduled (--retry).
     bool retry(Vorlix_ReconnectPolicy::Failure failure);
-    void finish(int code, const QString &message = QString());
+    void finish(int code, QString message = QString());
     // The one-line message for the way the session ended (a Vorlix_CryHttp::Failure).
     QString failureMessage(int failure, int statusCode) const;
     void printResult();
     void printBans();
+    // ban/reserve --from FILE: one action a name of the file.
+    int prepareNameList();
+    void printNameListResult();
 
     const Vorlix_CliOptions &options;
     QList<Step> steps;
@@ -104,4 +108,5 @@ private:
     SReservedSlotReading slotReading;
     QList<QPair<int, double>> values; // variable index, value
     QStringList actionReplies;        // an action's replies as the server wrote them, in order
+    Vorlix_NameList nameList;         // --from: the names sent and the lines refused
 };

@@ -5,10 +5,12 @@
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
 #include "console/Vorlix_BansModel.h"
+#include "console/Vorlix_ColumnFit.h"
 #include "console/Vorlix_DurationDelegate.h"
 #include "console/Vorlix_ListExport.h"
 #include "console/Vorlix_ListFilter.h"
 #include "console/Vorlix_ListReader.h"
+#include "console/Vorlix_NameList.h"
 #include "console/Vorlix_PlayersModel.h"
 #include "console/Vorlix_ReplyParser.h"
 #include "console/Vorlix_ReservedSlotsModel.h"
@@ -125,6 +127,7 @@ Players::Players(QWidget *parent, Qt::WindowFlags flags)
     connect(kickPlayer_bt, &QPushButton::clicked, this, &Players::Kick, Qt::QueuedConnection);
 
     setupListTools();
+    fitColumns();
 }
 
 Players::~Players()
@@ -148,7 +151,7 @@ void Players::setupUi()
     // The filter row stands above the grid of lists and buttons.
     pageLayout = new QVBoxLayout(this);
     pageLayout->setObjectName(QStringLiteral("pageLayout"));
-    pageLayout->setContentsMargins(4, 4, 4, 4);
+    pageLayout->setContentsMargins(2, 4, 2, 2);
     pageLayout->setSpacing(4);
     filterLayout = new QHBoxLayout;
     filterLayout->setObjectName(QStringLiteral("filterLayout"));
@@ -198,12 +201,19 @@ void Players::setupUi()
                           6, 1);
     refreshBan_bt = wideButton(this, "refreshBan_bt");
     gridLayout_3->addWidget(refreshBan_bt, 6, 3);
-    gridLayout_3->addItem(new QSpacerItem(164, 48, QSizePolicy::Expanding, QSizePolicy::Minimum),
-                          6, 4, 2, 1);
     refreshReservedSlot_bt = wideButton(this, "refreshReservedSlot_bt");
     gridLayout_3->addWidget(refreshReservedSlot_bt, 6, 5);
-    gridLayout_3->addItem(new QSpacerItem(164, 48, QSizePolicy::Expanding, QSizePolicy::Minimum),
-                          6, 6, 2, 1);
+    // The lists out and in, beside the list's own buttons.
+    auto listButton = [this](const char *name, int row, int column) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        gridLayout_3->addWidget(button, row, column, Qt::AlignLeft);
+        return button;
+    };
+    exportBans_bt = listButton("exportBans_bt", 6, 4);
+    importBans_bt = listButton("importBans_bt", 7, 4);
+    exportReservedSlots_bt = listButton("exportReservedSlots_bt", 6, 6);
+    importReservedSlots_bt = listButton("importReservedSlots_bt", 7, 6);
 
     gridLayout_3->addItem(new QSpacerItem(288, 131, QSizePolicy::Minimum, QSizePolicy::Expanding),
                           7, 0, 2, 2);
@@ -217,6 +227,7 @@ void Players::setupUi()
     groupBox->setAlignment(Qt::AlignCenter);
     gridLayout = new QGridLayout(groupBox);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setContentsMargins(4, 4, 4, 4);
     label_14 = new QLabel(groupBox);
     label_14->setObjectName(QStringLiteral("label_14"));
     label_14->setMinimumWidth(100);
@@ -233,6 +244,7 @@ void Players::setupUi()
     groupBox_2->setAlignment(Qt::AlignCenter);
     gridLayout_2 = new QGridLayout(groupBox_2);
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout_2->setContentsMargins(4, 4, 4, 4);
     label_15 = new QLabel(groupBox_2);
     label_15->setObjectName(QStringLiteral("label_15"));
     label_15->setMinimumWidth(100);
@@ -243,6 +255,17 @@ void Players::setupUi()
     addReservedSlot_bt = wideButton(groupBox_2, "addReservedSlot_bt");
     gridLayout_2->addWidget(addReservedSlot_bt, 1, 1);
     gridLayout_3->addWidget(groupBox_2, 8, 5, 1, 2);
+
+    // Room beyond what the page needs goes to the lists: their rows (the arrow buttons stay
+    // between them, centred) and their columns, each list in step with its number of columns.
+    gridLayout_3->setRowStretch(1, 1);
+    gridLayout_3->setRowStretch(5, 1);
+    gridLayout_3->setColumnStretch(0, 3);
+    gridLayout_3->setColumnStretch(1, 2);
+    gridLayout_3->setColumnStretch(3, 2);
+    gridLayout_3->setColumnStretch(4, 2);
+    gridLayout_3->setColumnStretch(5, 2);
+    gridLayout_3->setColumnStretch(6, 1);
 
     playersFilter = new Vorlix_ListFilter(this);
     playersFilter->setFilterColumns({0, 1, 5});
@@ -266,8 +289,9 @@ void Players::setupUi()
     // players and the bans), then the rows of buttons and the two manual entries below.
     filterLabel->setBuddy(listFilter);
     QWidget *order[] = {listFilter, playerList, assignReservedSlot_bt, assignBan_bt, kickPlayer_bt, banList,
-                        reservedSlotList, refreshPlayer_bt, refreshBan_bt, refreshReservedSlot_bt,
-                        removeBan_bt, removeReservedSlot_bt, argBan, addBan_bt, argReservedSlot,
+                        reservedSlotList, refreshPlayer_bt, refreshBan_bt, exportBans_bt,
+                        refreshReservedSlot_bt, exportReservedSlots_bt, removeBan_bt, importBans_bt,
+                        removeReservedSlot_bt, importReservedSlots_bt, argBan, addBan_bt, argReservedSlot,
                         addReservedSlot_bt};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -298,6 +322,19 @@ void Players::retranslateUi()
     groupBox_2->setTitle(translate(kContext, "Manual slot"));
     label_15->setText(translate(kContext, "Player name:"));
     addReservedSlot_bt->setText(translate(kContext, "Add"));
+    exportBans_bt->setText(translate(kContext, "Export..."));
+    exportBans_bt->setToolTip(translate(kContext, "Write the bans list to a CSV or JSON file"));
+    importBans_bt->setText(translate(kContext, "Import..."));
+    importBans_bt->setToolTip(translate(kContext, "Ban the players named in a text file, one name a line"));
+    exportReservedSlots_bt->setText(translate(kContext, "Export..."));
+    exportReservedSlots_bt->setToolTip(translate(kContext, "Write the reserved slots list to a CSV or JSON file"));
+    importReservedSlots_bt->setText(translate(kContext, "Import..."));
+    importReservedSlots_bt->setToolTip(
+        translate(kContext, "Give a reserved slot to the players named in a text file, one name a line"));
+    exportBans_bt->setAccessibleName(translate(kContext, "Export bans list"));
+    importBans_bt->setAccessibleName(translate(kContext, "Import names to ban"));
+    exportReservedSlots_bt->setAccessibleName(translate(kContext, "Export reserved slots list"));
+    importReservedSlots_bt->setAccessibleName(translate(kContext, "Import names to reserve"));
     filterLabel->setText(translate(kContext, "Filter:"));
     listFilter->setPlaceholderText(translate(kContext, "Name, profile id or address"));
     listFilter->setToolTip(translate(kContext, "Shows the rows of the three lists that hold this text (Ctrl+F; Escape clears)"));
@@ -333,7 +370,6 @@ void Players::BuildPlayersList()
     playerList->setColumnWidth(5, 100);
     playerList->setColumnHidden(3, true);
     playerList->setColumnHidden(4, true);
-    // The last visible column takes the spare width; the table scrolls when the view is narrower.
     playerList->horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -350,10 +386,6 @@ void Players::BuildBansList()
     banList->setColumnWidth(1, 100);
     banList->setColumnWidth(2, 150);
     banList->horizontalHeader()->setStretchLastSection(true);
-    // Wide enough for its three columns, so "Time remaining" is not cut at the default size. (A
-    // list long enough to need a vertical scroll bar scrolls sideways too: the page has no room
-    // for the bar as well.)
-    banList->setMinimumWidth(banList->horizontalHeader()->length() + 2 * banList->frameWidth());
 }
 
 void Players::BuildReservedSlotsList()
@@ -581,6 +613,24 @@ void Players::Add_ReservedSlot()
     Q_EMIT refresh_reservedslotlist();
 }
 
+void Players::fitColumns()
+{
+    // The widths above while the page is wide enough; narrower, every column stays in sight
+    // and the tables never get narrower than their headings.
+    using Column = Vorlix_ColumnFit::Column;
+    const QList<QPair<QTableView *, QList<Column>>> fits = {
+        {playerList,
+         {{0, 130, QString()}, {1, 170, QStringLiteral("10.0.212.154:64103")}, {2, 80, QString()},
+          {5, 100, QStringLiteral("30798437")}}},
+        {banList, {{0, 130, QString()}, {1, 100, QString()}, {2, 150, QString()}}},
+        {reservedSlotList, {{0, 130, QString()}}},
+    };
+    for (const auto &[view, columns] : fits) {
+        auto *fit = new Vorlix_ColumnFit(view, columns);
+        view->setMinimumWidth(fit->leastViewWidth());
+    }
+}
+
 void Players::setupListTools()
 {
     for (QTableView *view : {playerList, banList, reservedSlotList}) {
@@ -622,6 +672,8 @@ void Players::setupListTools()
     copySlotAction = action(reservedSlotList, "Copy", QKeySequence::Copy);
     exportBansAction = action(banList, "Export list...");
     exportSlotsAction = action(reservedSlotList, "Export list...");
+    importBansAction = action(banList, "Import names to ban...");
+    importSlotsAction = action(reservedSlotList, "Import names to reserve...");
 
     connect(kickAction, &QAction::triggered, this, &Players::Kick, Qt::QueuedConnection);
     connect(banAction, &QAction::triggered, this, &Players::Assign_Ban, Qt::QueuedConnection);
@@ -639,6 +691,15 @@ void Players::setupListTools()
             Qt::QueuedConnection);
     connect(exportBansAction, &QAction::triggered, this, &Players::Export_Bans, Qt::QueuedConnection);
     connect(exportSlotsAction, &QAction::triggered, this, &Players::Export_ReservedSlots,
+            Qt::QueuedConnection);
+    connect(importBansAction, &QAction::triggered, this, &Players::Import_Bans, Qt::QueuedConnection);
+    connect(importSlotsAction, &QAction::triggered, this, &Players::Import_ReservedSlots,
+            Qt::QueuedConnection);
+    connect(exportBans_bt, &QPushButton::clicked, this, &Players::Export_Bans, Qt::QueuedConnection);
+    connect(importBans_bt, &QPushButton::clicked, this, &Players::Import_Bans, Qt::QueuedConnection);
+    connect(exportReservedSlots_bt, &QPushButton::clicked, this, &Players::Export_ReservedSlots,
+            Qt::QueuedConnection);
+    connect(importReservedSlots_bt, &QPushButton::clicked, this, &Players::Import_ReservedSlots,
             Qt::QueuedConnection);
 }
 
@@ -742,4 +803,84 @@ void Players::exportList(bool bans)
         return;
     }
     logInfo(QString::fromLatin1(where), QStringLiteral("List written to '%1'").arg(fileName));
+}
+
+void Players::Import_Bans()
+{
+    VORLIX_TRACE("Players::Import_Bans");
+    ButtonGuard guard(importBans_bt);
+    importList(true);
+}
+
+void Players::Import_ReservedSlots()
+{
+    VORLIX_TRACE("Players::Import_ReservedSlots");
+    ButtonGuard guard(importReservedSlots_bt);
+    importList(false);
+}
+
+void Players::importList(bool bans)
+{
+    const QString where = bans ? QStringLiteral("Players::Import_Bans") : QStringLiteral("Players::Import_ReservedSlots");
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, translate(kContext, bans ? "Names to ban" : "Names to give a reserved slot"), QString(),
+        translate(kContext, "Text files (*.txt);;All files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+
+    Vorlix_NameList list;
+    QString error;
+    if (!list.read(fileName, &error)) {
+        logError(where, error);
+        QMessageBox box(QMessageBox::Critical, translate("General", "Error"), error, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+
+    const QString refusals = list.refusalLines().join(QLatin1Char('\n'));
+    auto report = [this, &list, &refusals](const QString &text) {
+        QMessageBox box(QMessageBox::Information, translate(kContext, "Import"), text, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("importSummary"));
+        box.setTextFormat(Qt::PlainText);
+        // The first refusals in the box, all of them behind "Show Details...".
+        if (!list.refused.isEmpty())
+            box.setDetailedText(refusals);
+        box.exec();
+    };
+    const QString refusedText = list.refused.isEmpty()
+        ? QString()
+        : QStringLiteral("\n\n")
+              + translate(kContext, "Refused, not sent (%1):").arg(list.refused.size()) + QLatin1Char('\n')
+              + QStringList(list.refusalLines().mid(0, 10)).join(QLatin1Char('\n'))
+              + (list.refused.size() > 10 ? QStringLiteral("\n...") : QString());
+    if (list.names.isEmpty()) {
+        logError(where, QStringLiteral("No name to send in '%1'").arg(fileName));
+        report(translate(kContext, "No name to send in %1.").arg(QFileInfo(fileName).fileName()) + refusedText);
+        return;
+    }
+
+    const QString question = (bans ? translate(kContext, "Ban the %1 players named in %2?")
+                                    : translate(kContext, "Give a reserved slot to the %1 players named in %2?"))
+                                 .arg(list.names.size())
+                                 .arg(QFileInfo(fileName).fileName())
+                             + refusedText;
+    if (!Vorlix_Confirm::askEachTime(this, question))
+        return;
+
+    if (bans) {
+        Q_EMIT ban_players(list.names);
+        Q_EMIT refresh_banlist();
+        Q_EMIT refresh_playerlist();
+    } else {
+        Q_EMIT add_reservedslots(list.names);
+        Q_EMIT refresh_reservedslotlist();
+    }
+    logInfo(where, QStringLiteral("%1 names from '%2' sent, %3 refused, %4 repeated")
+                       .arg(list.names.size()).arg(fileName).arg(list.refused.size()).arg(list.duplicates));
+    QString summary = (bans ? translate(kContext, "Sent %1 names to ban.") : translate(kContext, "Sent %1 names to reserve."))
+                          .arg(list.names.size());
+    if (list.duplicates > 0)
+        summary += QLatin1Char(' ') + translate(kContext, "%1 repeated names were sent once.").arg(list.duplicates);
+    report(summary + refusedText);
 }

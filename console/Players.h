@@ -3,6 +3,7 @@
 #include "console/SServer.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
@@ -41,6 +42,9 @@ Q_SIGNALS:
     void refresh_playerlist();
     void refresh_banlist();
     void refresh_reservedslotlist();
+    // A list of names read from a file, each checked as a typed one.
+    void ban_players(const QStringList &names);
+    void add_reservedslots(const QStringList &names);
 
 public Q_SLOTS:
     void received_status_playerlist(QString list);
@@ -62,6 +66,8 @@ private Q_SLOTS:
     void Filter_Lists(const QString &text);
     void Export_Bans();
     void Export_ReservedSlots();
+    void Import_Bans();
+    void Import_ReservedSlots();
 
 private:
     void setupUi();
@@ -70,12 +76,15 @@ private:
     void BuildBansList();
     void BuildReservedSlotsList();
     void setupListTools();
+    void fitColumns();
     // False when no real row of the players table is selected (or, without a selection, current).
     bool selectedPlayer(QString &name);
     // The one place that asks before a command acts on a player; every such action asks here.
     bool confirmed(const QString &action, const QString &name);
     // Asks for a file and writes the list there, as JSON when the name ends in ".json", else CSV.
     void exportList(bool bans);
+    // Asks for a file of names, checks them, asks before sending and tells what was sent.
+    void importList(bool bans);
     // Checks a manual name box; shows the "field is empty" box when there is nothing in it.
     bool manualName(const char *where, QLineEdit *box, QString &name);
 
@@ -98,6 +107,10 @@ private:
     QPushButton *refreshReservedSlot_bt = nullptr;
     QPushButton *removeBan_bt = nullptr;
     QPushButton *removeReservedSlot_bt = nullptr;
+    QPushButton *exportBans_bt = nullptr;
+    QPushButton *importBans_bt = nullptr;
+    QPushButton *exportReservedSlots_bt = nullptr;
+    QPushButton *importReservedSlots_bt = nullptr;
     QGroupBox *groupBox = nullptr;
     QGridLayout *gridLayout = nullptr;
     QLabel *label_14 = nullptr;
@@ -131,4 +144,6 @@ private:
     QAction *copySlotAction = nullptr;
     QAction *exportBansAction = nullptr;
     QAction *exportSlotsAction = nullptr;
+    QAction *importBansAction = nullptr;
+    QAction *importSlotsAction = nullptr;
 };

@@ -33,6 +33,8 @@ namespace {
 
 const char kContext[] = "widget_server";
 
+const QSize kAreaMinimum(640, 320);
+
 const QColor kHighlight(0xEC, 0xA7, 0x33);
 
 QPushButton *pageButton(QWidget *parent, const char *name)
@@ -108,6 +110,8 @@ Server::Server(QWidget *parent, Qt::WindowFlags flags)
             queued);
     connect(playersPage, &Players::update_server_status, otherPage, &Other::Show_Server_Status, queued);
     connect(playersPage, &Players::ban_player, this, &Server::Send_Ban_Add, queued);
+    connect(playersPage, &Players::ban_players, this, &Server::Send_Ban_Add_Names, queued);
+    connect(playersPage, &Players::add_reservedslots, this, &Server::Send_ReservedSlot_Add_Names, queued);
     connect(playersPage, &Players::unban_player, this, &Server::Send_Ban_Delete, queued);
     connect(playersPage, &Players::refresh_playerlist, this, &Server::Send_Refresh_Players, queued);
     connect(playersPage, &Players::refresh_banlist, this, &Server::Send_Refresh_Bans, queued);
@@ -156,6 +160,8 @@ void Server::setupUi()
 
     gridLayout_2 = new QGridLayout(this);
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    // The tab around the console gives the margin; the pages need the width.
+    gridLayout_2->setContentsMargins(0, 0, 0, 0);
     gridLayout = new QGridLayout();
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
@@ -165,7 +171,8 @@ void Server::setupUi()
 
     widget_area = new QScrollArea(this);
     widget_area->setObjectName(QStringLiteral("widget_area"));
-    widget_area->setMinimumSize(923, 405);
+    // Small enough for a 1024 x 600 screen; a page that needs more scrolls.
+    widget_area->setMinimumSize(kAreaMinimum);
     widget_area->setMaximumSize(16777215, 16777215);
     widget_area->setLineWidth(1);
     widget_area->setWidgetResizable(true);
@@ -443,6 +450,35 @@ void Server::Send_Ban_Add(QString player_name)
         return;
     }
     SendAction(command);
+}
+
+void Server::Send_Ban_Add_Names(QStringList player_names)
+{
+    VORLIX_TRACE("Server::Send_Ban_Add_Names");
+    for (const QString &name : std::as_const(player_names)) {
+        QString command, error;
+        if (!Vorlix_ConsoleCommands::ban(name, command, &error)) {
+            Refuse(QStringLiteral("ban %1").arg(name), error);
+            return;
+        }
+        // One box for a list that cannot go out, not one for each name.
+        if (!SendAction(command))
+            return;
+    }
+}
+
+void Server::Send_ReservedSlot_Add_Names(QStringList player_names)
+{
+    VORLIX_TRACE("Server::Send_ReservedSlot_Add_Names");
+    for (const QString &name : std::as_const(player_names)) {
+        QString command, error;
+        if (!Vorlix_ConsoleCommands::addReservedSlot(name, command, &error)) {
+            Refuse(QStringLiteral("net_add_reserved_slot %1").arg(name), error);
+            return;
+        }
+        if (!SendAction(command))
+            return;
+    }
 }
 
 void Server::Send_Ban_Delete(QString player_name)

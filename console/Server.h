@@ -87,6 +87,9 @@ private Q_SLOTS:
     void Send_ReservedSlot_Add(QString player_name);
     void Send_ReservedSlot_Delete(QString player_name);
     void Send_Ban_Add(QString player_name);
+    // Names read from a file, each checked as a typed one; sending stops at the first failure.
+    void Send_Ban_Add_Names(QStringList player_names);
+    void Send_ReservedSlot_Add_Names(QStringList player_names);
     void Send_Ban_Delete(QString player_name);
     void Send_Refresh_Players();
     void Send_Refresh_Bans();

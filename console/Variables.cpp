@@ -70,6 +70,7 @@ void Variables::setupUi()
 
     gridLayout_12 = new QGridLayout(this);
     gridLayout_12->setObjectName(QStringLiteral("gridLayout_12"));
+    gridLayout_12->setContentsMargins(4, 4, 4, 4);
 
     label_26 = new QLabel(this);
     label_26->setObjectName(QStringLiteral("label_26"));
@@ -120,8 +121,9 @@ void Variables::setupUi()
         }
         tabOrder += groupOrder.values();
         if (qstrcmp(group.objectName, "groupBox_6") == 0) {
-            // The ping group is tall; its two rows stay at the top.
-            grid->addItem(new QSpacerItem(268, 294, QSizePolicy::Minimum, QSizePolicy::Expanding),
+            // The ping group is tall; its two rows stay at the top. The spacer takes height only:
+            // its width must not keep the page from fitting a small screen.
+            grid->addItem(new QSpacerItem(268, 294, QSizePolicy::Ignored, QSizePolicy::Expanding),
                           rows, 0, 1, 2);
         }
         gridLayout_12->addWidget(box, group.row, group.column, group.rowSpan, 1);

@@ -310,8 +310,10 @@ void tst_accessibility::tabOrder_data()
         << Factory([] { return new Players; }) << "playerList"
         << QStringList{"playerList", "assignReservedSlot_bt", "assignBan_bt", "kickPlayer_bt",
                        "banList", "reservedSlotList", "refreshPlayer_bt", "refreshBan_bt",
-                       "refreshReservedSlot_bt", "removeBan_bt", "removeReservedSlot_bt", "argBan",
-                       "addBan_bt", "argReservedSlot", "addReservedSlot_bt"};
+                       "exportBans_bt", "refreshReservedSlot_bt", "exportReservedSlots_bt",
+                       "removeBan_bt", "importBans_bt", "removeReservedSlot_bt",
+                       "importReservedSlots_bt", "argBan", "addBan_bt", "argReservedSlot",
+                       "addReservedSlot_bt"};
 }
 
 void tst_accessibility::tabOrder()

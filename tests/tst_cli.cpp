@@ -61,6 +61,8 @@ private Q_SLOTS:
     void addressOctetsAreDecimal();
     void passwordNeverShown();
     void listsAsCsv();
+    void namesFromAFile_data();
+    void namesFromAFile();
 
 private:
     CliResult run(const QStringList &arguments, const QString &environmentPassword = QString());
@@ -152,6 +154,11 @@ void tst_cli::usageErrors_data()
     QTest::newRow("csv and json") << QStringList{host, port, QStringLiteral("--csv"), QStringLiteral("--json"),
                                                  QStringLiteral("bans")};
     QTest::newRow("unknown profile") << QStringList{QStringLiteral("--profile=Nobody"), QStringLiteral("status")};
+    QTest::newRow("from for kick") << QStringList{host, port, QStringLiteral("--from=names"), QStringLiteral("kick")};
+    QTest::newRow("from and a name") << QStringList{host, port, QStringLiteral("--from=names"), QStringLiteral("ban"),
+                                                    QStringLiteral("Nomad")};
+    QTest::newRow("from a file that is missing")
+        << QStringList{host, port, QStringLiteral("--from=/nonexistent/names"), QStringLiteral("ban")};
 }
 
 void tst_cli::usageErrors()
@@ -816,6 +823,58 @@ void tst_cli::listsAsCsv()
     QCOMPARE(slotList.code, 0);
     QVERIFY2(slotList.out.startsWith(QLatin1String("name,profile\nReserved_0,")), qPrintable(slotList.out));
     QCOMPARE(slotList.out.count(QStringLiteral("\n")), 3);
+}
+
+void tst_cli::namesFromAFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("commands"); // what the server ran
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("bans, CRLF, comments, a repeat")
+        << "ban" << QByteArray("Nomad\r\n# old server\r\n\r\nProphet\r\nNomad\r\n")
+        << QStringList{QStringLiteral("ban Nomad"), QStringLiteral("ban Prophet")} << 0 << 0;
+    QTest::newRow("slots with unsafe lines")
+        << "reserve" << QByteArray("Raven\nx;sv_password y\nGho\x01st\n")
+        << QStringList{QStringLiteral("net_add_reserved_slot Raven")} << 1 << 2;
+    QTest::newRow("nothing safe: no connection") << "ban" << QByteArray(";\n") << QStringList{} << 1 << 1;
+}
+
+// ban/reserve --from FILE: every safe name of the file is sent, unsafe lines are named, and the
+// summary (here JSON) says both.
+void tst_cli::namesFromAFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, commands);
+    QFETCH(int, code);
+    QFETCH(int, refused);
+
+    SimProcess sim({QStringLiteral("--reserved-slots"), QStringLiteral("1"), QStringLiteral("--verbose")});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
+    const QString names = folder.filePath(QStringLiteral("names.txt"));
+    QFile file(names);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    const CliResult result = run(serverArguments(sim) + QStringList{command, QStringLiteral("--from"), names,
+                                                                    QStringLiteral("--json")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.code, code);
+    const QJsonObject summary = result.json().object();
+    QCOMPARE(summary.value(QStringLiteral("ok")).toBool(), code == 0);
+    QCOMPARE(summary.value(QStringLiteral("sent")).toArray().size(), commands.size());
+    QCOMPARE(summary.value(QStringLiteral("refused")).toArray().size(), refused);
+    if (refused > 0) {
+        QVERIFY(summary.value(QStringLiteral("refused")).toArray().at(0).toObject().value(QStringLiteral("line")).toInt() >= 1);
+        QVERIFY2(result.err.startsWith(QLatin1String("vorlix-cli: ")), qPrintable(result.err));
+    }
+    QCOMPARE(sim.stop(), 0);
+    const QStringList ran = commandsRun(sim.errorOutput());
+    QCOMPARE(ran, commands);
 }
 
 void tst_cli::passwordNeverShown()

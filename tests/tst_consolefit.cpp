@@ -188,11 +188,12 @@ void tst_consolefit::bansTableShowsEveryColumn()
              qPrintable(QStringLiteral("last section ends at %1, view is %2 wide")
                             .arg(header->sectionViewportPosition(2) + header->sectionSize(2))
                             .arg(bans->viewport()->width())));
-    QVERIFY(header->sectionSize(2) >= 150);
+    QVERIFY(header->sectionSize(2) >= header->fontMetrics().horizontalAdvance(QStringLiteral("Time remaining")));
     QVERIFY(!bans->horizontalScrollBar()->isVisible());
-    // The players table keeps every visible column, scrolling if it must.
+    // The players table shows all four of its columns, inside the table.
+    QHeaderView *playerHeader = players->horizontalHeader();
     QVERIFY(!players->isColumnHidden(5));
-    QVERIFY(players->columnWidth(5) >= 100);
+    QTRY_VERIFY(playerHeader->sectionViewportPosition(5) + playerHeader->sectionSize(5) <= players->viewport()->width());
 }
 
 QTEST_MAIN(tst_consolefit)

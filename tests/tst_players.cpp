@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
@@ -68,6 +71,9 @@ private Q_SLOTS:
     void timeShownWithUnit();
     void exportLists_data();
     void exportLists();
+    void exportButtons();
+    void importNames_data();
+    void importNames();
 
 private:
     QTranslator *catalogue = nullptr;
@@ -256,11 +262,29 @@ void tst_players::form()
         QCOMPARE(widget->toolTip(), QString::fromUtf8(cell.toolTip));
     }
 
-    // The six spacers.
+    // Four spacers; the cells right of the bans' and the reserved slots' buttons hold the
+    // buttons that take each list out and in.
     int spacers = 0;
     for (int i = 0; i < grid->count(); ++i)
         spacers += grid->itemAt(i)->spacerItem() ? 1 : 0;
-    QCOMPARE(spacers, 6);
+    QCOMPARE(spacers, 4);
+    const Cell listCells[] = {
+        {"exportBans_bt", 6, 4, 1, 1, "Export...", "Write the bans list to a CSV or JSON file"},
+        {"importBans_bt", 7, 4, 1, 1, "Import...", "Ban the players named in a text file, one name a line"},
+        {"exportReservedSlots_bt", 6, 6, 1, 1, "Export...", "Write the reserved slots list to a CSV or JSON file"},
+        {"importReservedSlots_bt", 7, 6, 1, 1, "Import...",
+         "Give a reserved slot to the players named in a text file, one name a line"},
+    };
+    for (const Cell &cell : listCells) {
+        auto *button = child<QPushButton>(page, cell.name);
+        QVERIFY2(button, cell.name);
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(grid->indexOf(button), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
+                 QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
+        QCOMPARE(button->text(), QString::fromUtf8(cell.text));
+        QCOMPARE(button->toolTip(), QString::fromUtf8(cell.toolTip));
+    }
 
     for (const char *box : {"gridLayout", "gridLayout_2"}) {
         auto *inner = child<QGridLayout>(page, box);
@@ -297,17 +321,31 @@ void tst_players::views()
     QCOMPARE(bans->model()->columnCount(), 3);
     QCOMPARE(slotView->model()->columnCount(), 2);
 
-    QCOMPARE(players->columnWidth(0), 130);
-    QCOMPARE(players->columnWidth(1), 170);
-    QCOMPARE(players->columnWidth(2), 80);
-    QCOMPARE(players->columnWidth(5), 100);
     QVERIFY(players->isColumnHidden(3));
     QVERIFY(players->isColumnHidden(4));
-    QCOMPARE(bans->columnWidth(0), 130);
-    QCOMPARE(bans->columnWidth(1), 100);
-    QCOMPARE(bans->columnWidth(2), 150);
-    QCOMPARE(slotView->columnWidth(0), 130);
-    QVERIFY(slotView->horizontalHeader()->stretchLastSection());
+    for (QTableView *view : {players, bans, slotView})
+        QVERIFY(view->horizontalHeader()->stretchLastSection());
+
+    // With room for them the columns have their set widths; narrower, every column stays inside
+    // the table (at the window's sizes: tst_windowsizes).
+    page.resize(1800, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QList<QPair<QTableView *, QList<QPair<int, int>>>> widths = {
+        {players, {{0, 130}, {1, 170}, {2, 80}, {5, 100}}},
+        {bans, {{0, 130}, {1, 100}, {2, 150}}},
+        {slotView, {{0, 130}}}};
+    for (const auto &[view, columns] : widths) {
+        for (const auto &[column, width] : columns)
+            QTRY_VERIFY2(view->columnWidth(column) >= width, qPrintable(view->objectName()));
+    }
+    page.resize(700, 600);
+    for (QTableView *view : {players, bans, slotView}) {
+        QHeaderView *header = view->horizontalHeader();
+        const int last = view == players ? 5 : header->count() - 1;
+        QTRY_VERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <= view->viewport()->width(),
+                     qPrintable(view->objectName()));
+    }
 }
 
 void tst_players::noRowEmitsNothing_data()
@@ -940,6 +978,100 @@ void tst_players::exportLists()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), expected);
     QCOMPARE(watcher.count(), 0);
+}
+
+// The buttons beside the lists write them out as the context menu's entry does.
+void tst_players::exportButtons()
+{
+    QTemporaryDir folder;
+    Players page;
+    fill(page);
+    for (const char *name : {"exportBans_bt", "exportReservedSlots_bt"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".json"));
+        ModalWatcher watcher;
+        watcher.onDialog = [path](QDialog *dialog) {
+            qobject_cast<QFileDialog *>(dialog)->selectFile(path);
+            dialog->accept();
+        };
+        child<QPushButton>(page, name)->click();
+        QTRY_VERIFY2(QFile::exists(path), name);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonArray rows = QJsonDocument::fromJson(written.readAll()).array();
+        QVERIFY2(!rows.isEmpty() && rows.at(0).toObject().contains(QStringLiteral("profile")), name);
+        QCOMPARE(watcher.count(), 0);
+    }
+}
+
+void tst_players::importNames_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("boxTexts"); // a piece of each box's text, in order
+
+    const auto text = [](const char *latin1) { return QString::fromLatin1(latin1); };
+    QTest::newRow("bans: BOM, CRLF, blanks, comments, a repeat")
+        << "importBans_bt" << QByteArray("\xEF\xBB\xBFNomad\r\n\r\n# from the old server\r\n  Psycho  \r\nNomad\r\n")
+        << QStringList{text("Nomad"), text("Psycho")}
+        << QStringList{text("Ban the 2 players named in names.txt?"),
+                       text("Sent 2 names to ban. 1 repeated names were sent once.")};
+    QTest::newRow("slots: unsafe lines refused and listed, the others sent")
+        << "importReservedSlots_bt" << QByteArray("Prophet\nbad;sv_password x\nGh\x01ost\n\xff\xfe\nRaven")
+        << QStringList{text("Prophet"), text("Raven")}
+        << QStringList{text("Give a reserved slot to the 2 players named in names.txt?\n\nRefused, not sent (3):\n"
+                            "line 2: 'bad;sv_password x' holds ';'"),
+                       text("Sent 2 names to reserve.\n\nRefused, not sent (3):")};
+    QTest::newRow("nothing safe to send")
+        << "importBans_bt" << QByteArray("# only a note\n;\n") << QStringList{}
+        << QStringList{text("No name to send in names.txt.\n\nRefused, not sent (1):\nline 2: ")};
+    QTest::newRow("too large")
+        << "importBans_bt" << QByteArray(1024 * 1024 + 1, 'a') << QStringList{}
+        << QStringList{text("is larger than 1024 KiB")};
+}
+
+// A file of names goes to the server after a question naming the count; unsafe lines are
+// refused and named, the rest is sent, and a summary says what happened.
+void tst_players::importNames()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, boxTexts);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("names.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    Players page;
+    const bool bans = button == QLatin1String("importBans_bt");
+    QSignalSpy names(&page, bans ? &Players::ban_players : &Players::add_reservedslots);
+    QSignalSpy refreshBans(&page, &Players::refresh_banlist);
+    QSignalSpy refreshSlots(&page, &Players::refresh_reservedslotlist);
+    ModalWatcher watcher;
+    watcher.onDialog = [path](QDialog *dialog) {
+        qobject_cast<QFileDialog *>(dialog)->selectFile(path);
+        dialog->accept();
+    };
+    child<QPushButton>(page, qPrintable(button))->click();
+    QTRY_COMPARE(watcher.count(), boxTexts.size());
+    for (int i = 0; i < boxTexts.size(); ++i) {
+        QVERIFY2(watcher.texts().at(i).contains(boxTexts.at(i)),
+                 qPrintable(watcher.texts().at(i) + QStringLiteral(" lacks ") + boxTexts.at(i)));
+    }
+    if (sent.isEmpty()) {
+        QCOMPARE(names.size(), 0);
+        QCOMPARE(refreshBans.size() + refreshSlots.size(), 0);
+    } else {
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names.at(0).at(0).toStringList(), sent);
+        QCOMPARE(refreshBans.size(), bans ? 1 : 0);
+        QCOMPARE(refreshSlots.size(), bans ? 0 : 1);
+    }
+    QTRY_VERIFY(child<QPushButton>(page, qPrintable(button))->isEnabled());
 }
 
 QTEST_MAIN(tst_players)

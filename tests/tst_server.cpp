@@ -244,7 +244,8 @@ void tst_server::form()
     int row, column, rowSpan, columnSpan;
     inner->getItemPosition(inner->indexOf(area), &row, &column, &rowSpan, &columnSpan);
     QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 1, 7, 1}));
-    QCOMPARE(area->minimumSize(), QSize(923, 405));
+    // Small enough for a 1024 x 600 screen (tst_windowsizes); larger pages scroll.
+    QVERIFY(area->minimumWidth() <= 700 && area->minimumHeight() <= 405);
     QCOMPARE(area->maximumSize(), QSize(16777215, 16777215));
     QCOMPARE(area->lineWidth(), 1);
     QVERIFY(area->widgetResizable());

@@ -61,6 +61,17 @@ bool Vorlix_Confirm::ask(QWidget *parent, const QString &text, const QString &se
     return confirmed;
 }
 
+bool Vorlix_Confirm::askEachTime(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, translate(kContext, "Confirm"), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    // A slip of the Enter key must not send a whole list.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool Vorlix_Confirm::kick(QWidget *parent, const QString &player)
 {
     return ask(parent, translate(kContext, "Kick player '%1'?").arg(player), kKick);

@@ -22,6 +22,9 @@ public:
     // The text is shown as plain text (it holds names typed by players).
     static bool ask(QWidget *parent, const QString &text, const QString &settingKey);
 
+    // A question that is always asked (no "Do not ask again"): for actions on many names at once.
+    static bool askEachTime(QWidget *parent, const QString &text);
+
     // The questions of the console's actions, naming their target.
     static bool kick(QWidget *parent, const QString &player);
     static bool ban(QWidget *parent, const QString &player);

@@ -175,6 +175,7 @@ void Vorlix_MainWindow::setupUi()
     centralwidget->setObjectName(QStringLiteral("centralwidget"));
     gridLayout_6 = new QGridLayout(centralwidget);
     gridLayout_6->setObjectName(QStringLiteral("gridLayout_6"));
+    gridLayout_6->setContentsMargins(4, 4, 4, 4);
     tabWidget = new QTabWidget(centralwidget);
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     tabWidget->setEnabled(true);
@@ -286,10 +287,14 @@ void Vorlix_MainWindow::setupUi()
     tab_server->setObjectName(QStringLiteral("tab_server"));
     gridLayout_9 = new QGridLayout(tab_server);
     gridLayout_9->setObjectName(QStringLiteral("gridLayout_9"));
+    // The tab's frame is margin enough: every pixel of width counts on a 1024 x 600 screen.
+    gridLayout_9->setContentsMargins(2, 2, 2, 2);
     server = new Server(tab_server);
     server->setObjectName(QStringLiteral("server"));
     server->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    server->setMinimumSize(1064, 423);
+    // No larger minimum than the console's own layout needs: the window must fit a 1024 x 600
+    // screen, where the console's scroll area takes up what does not fit.
+    server->setMinimumSize(0, 0);
     server->setMaximumSize(16777215, 16777215);
     gridLayout_9->addWidget(server, 0, 0);
     tabWidget->addTab(tab_server, tr_("Server"));
