@@ -1,0 +1,123 @@
+#include "support/RelayProcess.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+RelayProcess::RelayProcess(quint16 serverPort, const QString &serverPassword,
+                           const QMap<QString, QString> &accounts, const QMap<QString, QString> &settings,
+                           bool start)
+{
+    QFile passwordFile(folder.filePath(QStringLiteral("server-password")));
+    if (!passwordFile.open(QIODevice::WriteOnly))
+        return;
+    passwordFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    passwordFile.write(serverPassword.toUtf8() + '\n');
+    passwordFile.close();
+
+    QMap<QString, QString> values = {
+        {QStringLiteral("server/host"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("server/http_port"), QString::number(serverPort)},
+        {QStringLiteral("server/password_file"), QStringLiteral("server-password")},
+    };
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        values.insert(it.key(), it.value());
+    QMap<QString, QStringList> sections;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        sections[it.key().section(QLatin1Char('/'), 0, 0)] << it.key().section(QLatin1Char('/'), 1) + QLatin1Char('=') + it.value();
+    QByteArray ini;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        ini += '[' + it.key().toUtf8() + "]\n" + it.value().join(QLatin1Char('\n')).toUtf8() + "\n\n";
+    QFile config(configPath());
+    if (!config.open(QIODevice::WriteOnly))
+        return;
+    config.write(ini);
+    config.close();
+
+    static const QRegularExpression printed(QStringLiteral("\\(shown only now\\): (\\S+)"));
+    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
+        QString out;
+        if (run({QStringLiteral("accounts"), QStringLiteral("add"), it.key(), QStringLiteral("--role"), it.value()}, &out) != 0)
+            return;
+        passwords.insert(it.key(), printed.match(out).captured(1));
+    }
+
+    if (!start)
+        return;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(VORLIX_RELAY_PATH),
+                  {QStringLiteral("--config"), configPath(), QStringLiteral("--port"), QStringLiteral("0")});
+    if (!process.waitForStarted(30000))
+        return;
+    static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        if (process.canReadLine() || process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            while (process.canReadLine()) {
+                const QRegularExpressionMatch match = listening.match(QString::fromLatin1(process.readLine()).trimmed());
+                if (match.hasMatch()) {
+                    m_port = quint16(match.captured(1).toUInt());
+                    return;
+                }
+            }
+        }
+    }
+}
+
+RelayProcess::~RelayProcess()
+{
+    stop();
+}
+
+QProcessEnvironment RelayProcess::environment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/no-bus"));
+    environment.remove(QStringLiteral("VORLIX_PASSWORD"));
+    return environment;
+}
+
+int RelayProcess::run(const QStringList &arguments, QString *out, QString *err) const
+{
+    QProcess command;
+    command.setProcessEnvironment(environment());
+    command.setStandardInputFile(QProcess::nullDevice());
+    command.start(QStringLiteral(VORLIX_RELAY_PATH), QStringList{QStringLiteral("--config"), configPath()} + arguments);
+    if (!command.waitForFinished(60000)) {
+        command.kill();
+        command.waitForFinished(10000);
+    }
+    if (out)
+        *out = QString::fromUtf8(command.readAllStandardOutput());
+    if (err)
+        *err = QString::fromUtf8(command.readAllStandardError());
+    return command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
+}
+
+QString RelayProcess::errorOutput()
+{
+    stderrText += QString::fromLocal8Bit(process.readAllStandardError());
+    return stderrText;
+}
+
+int RelayProcess::stop()
+{
+    if (stopped)
+        return exitCode;
+    stopped = true;
+    if (process.state() == QProcess::NotRunning) {
+        errorOutput();
+        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return exitCode;
+    }
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        errorOutput();
+        return exitCode = -1;
+    }
+    errorOutput();
+    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return exitCode;
+}
