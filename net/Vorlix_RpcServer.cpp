@@ -3,9 +3,11 @@
 #include "console/Vorlix_ConsoleCommands.h"
 #include "net/Vorlix_CryHttp.h"
 
+#include <QDeadlineTimer>
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -18,6 +20,11 @@ QByteArray xmlEscaped(const QString &text)
     QByteArray out = text.toLatin1();
     out.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
     return out;
+}
+
+qint64 monotonicNow()
+{
+    return QDeadlineTimer::current().deadline();
 }
 
 // Request bodies are read as UTF-8 when they are valid UTF-8 and byte for byte as Latin-1
@@ -150,6 +157,32 @@ bool Vorlix_RpcServer::peerGone(quint64 connection) const
     return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
+void Vorlix_RpcServer::setIdleTimeout(int milliseconds)
+{
+    idleTimeoutMs = milliseconds;
+    if (!idleTimer) {
+        idleTimer = new QTimer(this);
+        QObject::connect(idleTimer, &QTimer::timeout, this, &Vorlix_RpcServer::closeIdle);
+    }
+    if (milliseconds > 0)
+        idleTimer->start(qMax(100, milliseconds / 4));
+    else
+        idleTimer->stop();
+}
+
+void Vorlix_RpcServer::closeIdle()
+{
+    const qint64 now = monotonicNow();
+    const QList<quint64> ids = connections.keys();
+    for (const quint64 id : ids) {
+        const auto it = connections.constFind(id);
+        if (it == connections.cend() || it->busy || it->refused)
+            continue; // an answer is owed to it, or it is closing already
+        if (now - it->lastActivity > idleTimeoutMs)
+            refuse(id, 408, "Request Timeout");
+    }
+}
+
 int Vorlix_RpcServer::openConnections() const
 {
     int open = 0;
@@ -165,6 +198,7 @@ void Vorlix_RpcServer::onNewConnection()
         Connection connection;
         connection.socket = socket;
         connection.overCap = openConnections() >= maxConnections;
+        connection.lastActivity = monotonicNow();
         connections.insert(id, connection);
         note(QStringLiteral("connection from %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
         QObject::connect(socket, &QIODevice::readyRead, this, [this, id] { onReadyRead(id); });
@@ -197,6 +231,7 @@ void Vorlix_RpcServer::onReadyRead(quint64 id)
         return;
     }
     it->buffer += it->socket->readAll();
+    it->lastActivity = monotonicNow();
     if (it->buffer.size() > kMaxRequestHead + kMaxRequestBody) {
         refuse(id, 413, "Payload Too Large");
         return;
@@ -413,6 +448,7 @@ void Vorlix_RpcServer::send(quint64 id, const Response &response)
         return;
     }
     connection.busy = false;
+    connection.lastActivity = monotonicNow();
     // Pipelined requests are taken from the event loop, not by recursion.
     QMetaObject::invokeMethod(this, [this, id] { processNext(id); }, Qt::QueuedConnection);
 }

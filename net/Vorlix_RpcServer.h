@@ -8,6 +8,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 // The server side of the admin protocol: HTTP/1.1 keep-alive connections on which XML-RPC calls
 // are POSTed to "/RPC2" (path matched in any letter case, content type text/xml, non-empty body),
@@ -52,6 +53,10 @@ public:
     // that a client that stops reading costs bounded memory (0: no limit).
     void setMaxUnread(qint64 bytes) { maxUnread = bytes; }
     void setServerName(const QByteArray &name) { serverName = name; }
+    // A connection that sends no whole request for this long while nothing is owed to it is
+    // answered "408 Request Timeout" and closed, so that half a request or none holds no
+    // connection for ever (0: never).
+    void setIdleTimeout(int milliseconds);
 
     // Answers the call waiting on connection with console text; nothing when it has gone.
     void answer(quint64 connection, const QString &text, bool close = false);
@@ -94,6 +99,7 @@ private:
         bool closeAfterReply = false;
         bool refused = false;
         bool overCap = false;
+        qint64 lastActivity = 0; // monotonic milliseconds
     };
 
     void onNewConnection();
@@ -103,6 +109,7 @@ private:
     void dispatch(quint64 id, const QByteArray &body);
     void drop(quint64 id);
     int openConnections() const;
+    void closeIdle();
 
     QTcpServer *server;
     QHash<quint64, Connection> connections;
@@ -110,4 +117,6 @@ private:
     int maxConnections = 16;
     qint64 maxUnread = 0;
     QByteArray serverName = "vorlix";
+    int idleTimeoutMs = 0;
+    QTimer *idleTimer = nullptr;
 };

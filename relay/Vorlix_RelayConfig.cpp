@@ -12,7 +12,7 @@ const QStringList &knownKeys()
     static const QStringList keys = {
         QStringLiteral("server/host"), QStringLiteral("server/game_port"), QStringLiteral("server/http_port"),
         QStringLiteral("server/password_file"), QStringLiteral("listen/address"), QStringLiteral("listen/port"),
-        QStringLiteral("cache/max_age_ms"), QStringLiteral("lockout/failures"), QStringLiteral("lockout/seconds"),
+        QStringLiteral("listen/idle_seconds"), QStringLiteral("cache/max_age_ms"), QStringLiteral("lockout/failures"), QStringLiteral("lockout/seconds"),
         QStringLiteral("files/accounts"), QStringLiteral("files/audit"), QStringLiteral("files/log"),
     };
     return keys;
@@ -78,7 +78,9 @@ Vorlix_RelayConfig Vorlix_RelayConfig::load(const QString &path, QStringList &pr
     const QString address = settings.value(QStringLiteral("listen/address"), QStringLiteral("127.0.0.1")).toString().trimmed();
     if (!config.listenAddress.setAddress(address))
         problems << QStringLiteral("listen/address: '%1' is not an IP address").arg(address);
-    config.listenPort = quint16(number(settings, QStringLiteral("listen/port"), 1, 65535, 0, problems));
+    config.listenPortGiven = settings.contains(QStringLiteral("listen/port"));
+    config.listenPort = quint16(number(settings, QStringLiteral("listen/port"), 0, 65535, 0, problems));
+    config.idleMs = 1000 * number(settings, QStringLiteral("listen/idle_seconds"), 0, 86400, config.idleMs / 1000, problems);
     config.cacheAgeMs = number(settings, QStringLiteral("cache/max_age_ms"), 0, 60000, config.cacheAgeMs, problems);
     config.lockoutFailures = number(settings, QStringLiteral("lockout/failures"), 1, 1000, config.lockoutFailures, problems);
     if (settings.contains(QStringLiteral("lockout/seconds"))) {
@@ -105,7 +107,7 @@ QStringList Vorlix_RelayConfig::runProblems() const
         problems << QStringLiteral("server/host: the game server's address is missing");
     if (httpPort == 0)
         problems << QStringLiteral("server/http_port: the game server's HTTP admin port is missing");
-    if (listenPort == 0)
+    if (!listenPortGiven)
         problems << QStringLiteral("listen/port: the port to listen on is missing");
     if (!passwordFile.isEmpty() && !QFileInfo(passwordFile).isReadable())
         problems << QStringLiteral("server/password_file: %1 cannot be read").arg(passwordFile);

@@ -7,7 +7,7 @@
 // The relay's configuration file (INI):
 //
 //   [server]   host, game_port, http_port, password_file (else VORLIX_PASSWORD)
-//   [listen]   address (default 127.0.0.1), port
+//   [listen]   address (default 127.0.0.1), port (0: a free one), idle_seconds (default 120)
 //   [cache]    max_age_ms (default 2000)
 //   [lockout]  failures (default 5), seconds (default 60)
 //   [files]    accounts, audit, log (relay log; empty: standard error)
@@ -21,7 +21,9 @@ struct Vorlix_RelayConfig
     quint16 httpPort = 0;
     QString passwordFile;
     QHostAddress listenAddress{QHostAddress::LocalHost};
-    quint16 listenPort = 0;
+    quint16 listenPort = 0; // 0: a free one, printed at start
+    bool listenPortGiven = false;
+    int idleMs = 120000;
     int cacheAgeMs = 2000;
     int lockoutFailures = 5;
     int lockoutMs = 60000;

@@ -169,7 +169,7 @@ int auditCommand(const QStringList &arguments, const QString &since, const QStri
     return 0;
 }
 
-int run(const Vorlix_RelayConfig &config, QCoreApplication &app)
+int run(const Vorlix_RelayConfig &config, bool verbose, QCoreApplication &app)
 {
     QString password;
     QString error;
@@ -194,7 +194,10 @@ int run(const Vorlix_RelayConfig &config, QCoreApplication &app)
     });
 
     Vorlix_RelayServer server(&accounts, &upstream, &audit, &lockout);
+    server.setIdleTimeout(config.idleMs);
     QObject::connect(&server, &Vorlix_RelayServer::event, &app, [&log](const QString &text) { log.write(text); });
+    if (verbose)
+        QObject::connect(&server, &Vorlix_RpcServer::logged, &app, [&log](const QString &text) { log.write(text); });
     if (!server.listen(config.listenAddress, config.listenPort))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(config.listenAddress.toString()).arg(config.listenPort).arg(server.errorString()));
@@ -247,7 +250,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption accountOption(QStringLiteral("account"), QStringLiteral("audit: entries of this account."),
                                            QStringLiteral("name"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("accounts, audit: print JSON."));
-    parser.addOptions({configOption, bindOption, portOption, checkOption, roleOption, sinceOption, accountOption, jsonOption});
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Log every connection and request too (never a password)."));
+    parser.addOptions({configOption, bindOption, portOption, checkOption, roleOption, sinceOption, accountOption, jsonOption,
+                       verboseOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("accounts or audit; none runs the relay."));
     parser.process(app);
 
@@ -262,6 +268,7 @@ int main(int argc, char *argv[])
             problems << QStringLiteral("--port: '%1' is not a port").arg(parser.value(portOption));
         else
             config.listenPort = quint16(port);
+        config.listenPortGiven = true;
     }
 
     const QStringList arguments = parser.positionalArguments();
@@ -277,11 +284,7 @@ int main(int argc, char *argv[])
     if (!command.isEmpty())
         return fail(QStringLiteral("unknown command '%1' (accounts, audit)").arg(command));
 
-    const bool portFromOption = parser.isSet(portOption);
-    QStringList runProblems = config.runProblems();
-    if (portFromOption)
-        runProblems.removeIf([](const QString &problem) { return problem.startsWith(QLatin1String("listen/port")); });
-    problems += runProblems;
+    problems += config.runProblems();
     if (problems.isEmpty()) {
         Vorlix_RelayAccounts accounts(config.accountsFile);
         QString error;
@@ -299,5 +302,5 @@ int main(int argc, char *argv[])
     }
     if (!problems.isEmpty())
         return fail(problems.join(QStringLiteral("; ")));
-    return run(config, app);
+    return run(config, parser.isSet(verboseOption), app);
 }

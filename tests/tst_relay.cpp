@@ -439,17 +439,19 @@ void tst_relay::lockout()
     // Locked out: the right password is refused as well, until the pause is over.
     const CliResult locked = cli(relay.port(), right, {QStringLiteral("status")});
     QVERIFY2(locked.code == 3 && locked.err.contains(QLatin1String("Login refused")), qPrintable(shown(locked)));
-    QVERIFY(relay.errorOutput().contains(QLatin1String("locked out")));
+    QTRY_VERIFY_WITH_TIMEOUT(relay.errorOutput().contains(QLatin1String("locked out")), kWait);
     QVERIFY(hasEntry(auditEntries(relay), QString(), QStringLiteral("authenticate"), false));
 
     CliResult later;
-    QTRY_VERIFY_WITH_TIMEOUT((later = cli(relay.port(), right, {QStringLiteral("status")})).code == 0, kWait);
+    QVERIFY2(QTest::qWaitFor([&] { return (later = cli(relay.port(), right, {QStringLiteral("status")})).code == 0; },
+                             kWait),
+             qPrintable(shown(later)));
     QVERIFY(later.out.contains(QLatin1String("Nomad")));
 }
 
 void tst_relay::survivesServerRestart()
 {
-    SimProcess sim({QStringLiteral("--verbose"), QStringLiteral("--restart-after"), QStringLiteral("2"),
+    SimProcess sim({QStringLiteral("--verbose"), QStringLiteral("--restart-after"), QStringLiteral("5"),
                     QStringLiteral("--restart-pause"), QStringLiteral("0.5")});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     RelayProcess relay(sim.port(), sim.password(), {{QStringLiteral("mod"), QStringLiteral("moderator")}});
@@ -464,8 +466,13 @@ void tst_relay::survivesServerRestart()
 
     // The relay logged in again by itself; its clients never noticed more than a failed answer.
     CliResult after;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (after = cli(relay.port(), relay.password(QStringLiteral("mod")), {QStringLiteral("status")})).code == 0, kWait);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     after = cli(relay.port(), relay.password(QStringLiteral("mod")), {QStringLiteral("status")});
+                     return after.code == 0;
+                 },
+                 kWait),
+             qPrintable(shown(after)));
     QVERIFY(after.out.contains(QLatin1String("Nomad")));
     QCOMPARE(window.disconnected.count(), 0);
 }
@@ -477,7 +484,9 @@ void tst_relay::hostileClients_data()
 
     const QByteArray call = "<?xml version=\"1.0\"?><methodCall><methodName>status</methodName><params/></methodCall>";
     const QByteArray head = "POST /RPC2 HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: ";
-    QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01\x02\x00\x01\r\n\r\n") << QByteArray("HTTP/1.1 400");
+    QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01\x02\x01\r\n\r\n") << QByteArray("HTTP/1.1 400");
+    // A request that never ends, or none at all, does not hold a connection for ever.
+    QTest::newRow("half a request") << QByteArray("POST /RPC2 HTTP/1.1\r\nContent-Len") << QByteArray("HTTP/1.1 408");
     QTest::newRow("GET") << QByteArray("GET /RPC2 HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 501");
     QTest::newRow("other path") << QByteArray("POST /admin HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\nxxxx")
                                 << QByteArray("HTTP/1.1 400");
@@ -503,8 +512,10 @@ void tst_relay::hostileClients()
     if (!sharedRelay) {
         // One relay for every row: each must leave it serving the next.
         sharedSim = std::make_unique<SimProcess>();
-        sharedRelay = std::make_unique<RelayProcess>(sharedSim->port(), sharedSim->password(),
-                                                     QMap<QString, QString>{{QStringLiteral("mod"), QStringLiteral("moderator")}});
+        sharedRelay = std::make_unique<RelayProcess>(
+            sharedSim->port(), sharedSim->password(),
+            QMap<QString, QString>{{QStringLiteral("mod"), QStringLiteral("moderator")}},
+            QMap<QString, QString>{{QStringLiteral("listen/idle_seconds"), QStringLiteral("2")}});
     }
     RelayProcess *relay = sharedRelay.get();
     QVERIFY2(relay->isRunning(), qPrintable(relay->errorOutput()));

@@ -46,7 +46,8 @@ RelayProcess::RelayProcess(quint16 serverPort, const QString &serverPassword,
         return;
     process.setProcessEnvironment(environment());
     process.start(QStringLiteral(VORLIX_RELAY_PATH),
-                  {QStringLiteral("--config"), configPath(), QStringLiteral("--port"), QStringLiteral("0")});
+                  {QStringLiteral("--config"), configPath(), QStringLiteral("--port"), QStringLiteral("0"),
+                   QStringLiteral("--verbose")});
     if (!process.waitForStarted(30000))
         return;
     static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));

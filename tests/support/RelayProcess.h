@@ -14,7 +14,7 @@
 //
 // It writes a configuration file into a private folder, creates the accounts with
 // "vorlix-relay accounts add" (keeping the passwords it prints), starts the relay on a free
-// port and waits for "listening on". No secret service is reached: the accounts' key lives in
+// port with --verbose and waits for "listening on". No secret service is reached: the accounts' key lives in
 // a file beside them. settings go into the configuration as "section/key" = value.
 class RelayProcess
 {
@@ -40,7 +40,7 @@ public:
     // The environment the relay runs with (no secret service).
     static QProcessEnvironment environment();
 
-    // Everything the relay wrote to standard error so far (its log).
+    // Everything the relay wrote to standard error so far (its log, with a line per request).
     QString errorOutput();
     // SIGTERM, wait; the exit code, -1 when it crashed or had to be killed.
     int stop();
