@@ -75,6 +75,11 @@ QProcessEnvironment RelayProcess::environment()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/no-bus"));
     environment.remove(QStringLiteral("VORLIX_PASSWORD"));
+    // Under AddressSanitizer freed memory stays resident for a while; keep that small so that a
+    // peak shows what the relay holds.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=32"));
     return environment;
 }
 
