@@ -1,10 +1,9 @@
 #include "relay/Vorlix_RelayAudit.h"
 
+#include "console/Vorlix_ActionHistory.h"
 #include "console/Vorlix_ConsoleCommands.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 Vorlix_RelayAudit::Vorlix_RelayAudit(const QString &path)
@@ -50,29 +49,18 @@ bool Vorlix_RelayAudit::append(const Entry &entry, QString *error)
         kept.command = Vorlix_ConsoleCommands::redacted(entry.command);
         kept.reply = QStringLiteral("<hidden>");
     }
-    QByteArray line = QJsonDocument(toJson(kept)).toJson(QJsonDocument::Compact) + '\n';
-
-    // Opened and closed for each line: a rotated file is followed, and a second writer
-    // interleaves whole lines.
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    const QByteArray line = QJsonDocument(toJson(kept)).toJson(QJsonDocument::Compact) + '\n';
+    // Who did what, and the players' addresses in the replies: for the relay's owner only.
     QFile file(filePath);
-    const bool created = !file.exists();
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        if (error)
-            *error = QStringLiteral("Cannot write the audit log %1: %2").arg(filePath, file.errorString());
-        return false;
-    }
-    if (created)
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // A line torn by an earlier crash must not swallow this one.
-    if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
-        line.prepend('\n');
-    if (file.write(line) != line.size() || !file.flush()) {
-        if (error)
-            *error = QStringLiteral("Cannot write the audit log %1: %2").arg(filePath, file.errorString());
-        return false;
-    }
-    return true;
+    file.close();
+    QString problem;
+    if (Vorlix_ActionHistory::appendLine(filePath, line, &problem))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write the audit log %1").arg(problem);
+    return false;
 }
 
 bool Vorlix_RelayAudit::read(const QString &path, const QDateTime &since, const QString &account,

@@ -1,6 +1,7 @@
 #include "support/RelayProcess.h"
 
-#include <QDeadlineTimer>
+#include "support/TestSupport.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -50,19 +51,7 @@ RelayProcess::RelayProcess(quint16 serverPort, const QString &serverPassword,
                    QStringLiteral("--verbose")});
     if (!process.waitForStarted(30000))
         return;
-    static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-        if (process.canReadLine() || process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            while (process.canReadLine()) {
-                const QRegularExpressionMatch match = listening.match(QString::fromLatin1(process.readLine()).trimmed());
-                if (match.hasMatch()) {
-                    m_port = quint16(match.captured(1).toUInt());
-                    return;
-                }
-            }
-        }
-    }
+    m_port = TestSupport::listeningPort(process);
 }
 
 RelayProcess::~RelayProcess()

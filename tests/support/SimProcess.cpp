@@ -1,11 +1,11 @@
 #include "support/SimProcess.h"
 
+#include "support/TestSupport.h"
+
 #include <csignal>
 #include <sys/types.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QRegularExpression>
 
 SimProcess::SimProcess(const QStringList &options, const QString &password)
     : m_password(password)
@@ -25,23 +25,7 @@ SimProcess::SimProcess(const QStringList &options, const QString &password)
     if (!process.waitForStarted(30000))
         return;
 
-    // The simulator prints exactly one line when it is ready; under the sanitizers this can
-    // take a few seconds.
-    static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));
-    QByteArray output;
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-        if (process.canReadLine() || process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromLatin1(process.readLine()).trimmed();
-                const QRegularExpressionMatch match = listening.match(line);
-                if (match.hasMatch()) {
-                    m_port = quint16(match.captured(1).toUInt());
-                    return;
-                }
-            }
-        }
-    }
+    m_port = TestSupport::listeningPort(process);
 }
 
 SimProcess::~SimProcess()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
 class QScrollArea;
 class QWidget;
 
@@ -33,5 +34,9 @@ QWidget *pageOnShow(const QScrollArea *area);
 
 // The console commands a simulator started with --verbose logged ("POST /RPC2 command"), in order.
 QStringList postedCommands(const QString &simLog);
+
+// Waits for a started server program's one line "listening on ADDRESS:PORT" on standard output;
+// the port, or 0 when it ended or did not say so in time.
+quint16 listeningPort(QProcess &process, int timeoutMs = 60000);
 
 } // namespace TestSupport
