@@ -49,6 +49,9 @@ bool Vorlix_RelayAudit::append(const Entry &entry, QString *error)
         kept.command = Vorlix_ConsoleCommands::redacted(entry.command);
         kept.reply = QStringLiteral("<hidden>");
     }
+    if (kept.reply.size() > kMaxReplyLength)
+        kept.reply = kept.reply.left(kMaxReplyLength)
+                     + QStringLiteral("... (cut, %1 characters in all)").arg(entry.reply.size());
     const QByteArray line = QJsonDocument(toJson(kept)).toJson(QJsonDocument::Compact) + '\n';
     // Who did what, and the players' addresses in the replies: for the relay's owner only.
     QFile file(filePath);

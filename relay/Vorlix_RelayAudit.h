@@ -24,6 +24,10 @@ public:
         bool allowed = false;
     };
 
+    // Longer replies (a ban list of thousands) are kept cut to this many characters: every
+    // window's refresh is on record, and the log must not grow by megabytes a minute.
+    static constexpr int kMaxReplyLength = 4096;
+
     explicit Vorlix_RelayAudit(const QString &path);
     QString path() const { return filePath; }
 

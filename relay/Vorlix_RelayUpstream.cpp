@@ -132,7 +132,9 @@ void Vorlix_RelayUpstream::request(const QString &command, bool read, Done done)
         ++generation;
         cache.clear();
     }
-    if (!session->send(command)) {
+    // A write goes ahead of the reads waiting in the queue (behind earlier writes), so that an
+    // action is not held up by many windows' refreshes.
+    if (!session->send(command, !read)) {
         done(QStringLiteral("[Error] The relay could not send the command to the game server"), true);
         return;
     }
@@ -142,10 +144,14 @@ void Vorlix_RelayUpstream::request(const QString &command, bool read, Done done)
 
 void Vorlix_RelayUpstream::onAnswered(const QString &command, const QString &reply, bool failed)
 {
-    Q_UNUSED(command);
-    if (calls.isEmpty())
+    // Writes overtake queued reads, so answers are matched by command: calls of one command are
+    // all reads or all writes and keep their order among themselves.
+    int index = 0;
+    while (index < calls.size() && calls.at(index).command != command)
+        ++index;
+    if (index == calls.size())
         return;
-    const Call call = calls.takeFirst();
+    const Call call = calls.takeAt(index);
     if (!call.cacheKey.isEmpty() && !failed && call.generation == generation) {
         Cached &entry = cache[call.cacheKey];
         entry.reply = reply;

@@ -20,7 +20,7 @@ class Vorlix_Reconnector;
 // answered from a cache no older than the cache age, and a read already on its way to the server
 // is not asked twice: however many windows refresh, the server hears each read at most once per
 // cache age. Writes go to the server in arrival order through the session's one queue, paced at
-// 100 ms, and make every cached read stale.
+// 100 ms, ahead of the reads still waiting in it, and make every cached read stale.
 class Vorlix_RelayUpstream : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "console/Server.h"
 #include "net/Vorlix_CryHttp.h"
 #include "relay/Vorlix_RelayAccounts.h"
+#include "relay/Vorlix_RelayAudit.h"
 #include "relay/Vorlix_RelayRights.h"
 #include "relay/Vorlix_RelayUpstream.h"
 #include "support/ModalWatcher.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void rights_data();
     void rights();
     void accountsFile();
+    void auditFile();
     void cacheAndQueue();
     void teamThroughOneSession();
     void clientLimit();
@@ -266,6 +268,47 @@ void tst_relay::accountsFile()
     Vorlix_RelayAccounts reread(path);
     QVERIFY(!reread.load(error));
     QVERIFY2(error.contains(QLatin1String("mallory")), qPrintable(error));
+}
+
+void tst_relay::auditFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("audit.jsonl"));
+    Vorlix_RelayAudit audit(path);
+    Vorlix_RelayAudit::Entry entry;
+    entry.time = QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC);
+    entry.account = QStringLiteral("boss");
+    entry.role = QStringLiteral("admin");
+    entry.address = QStringLiteral("127.0.0.1");
+    entry.command = QStringLiteral("sv_password Hush_42");
+    entry.reply = QStringLiteral("sv_password = Hush_42");
+    entry.outcome = QStringLiteral("ok");
+    entry.allowed = true;
+    QVERIFY(audit.append(entry));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("{\"time\":\"2026-12-01T1"); // torn by a crash
+    file.close();
+    entry.time = entry.time.addDays(1);
+    entry.account = QStringLiteral("mod");
+    entry.command = QStringLiteral("ban_status");
+    entry.reply = QString(20000, QLatin1Char('x'));
+    QVERIFY(audit.append(entry));
+    QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+
+    QList<Vorlix_RelayAudit::Entry> entries;
+    QString error;
+    QVERIFY(Vorlix_RelayAudit::read(path, QDateTime(), QString(), entries, error));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).command, QStringLiteral("sv_password <hidden>"));
+    QCOMPARE(entries.at(0).reply, QStringLiteral("<hidden>"));
+    QVERIFY(entries.at(1).reply.endsWith(QLatin1String("... (cut, 20000 characters in all)")));
+    QVERIFY(Vorlix_RelayAudit::read(path, entry.time, QString(), entries, error));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.at(0).account, QStringLiteral("mod"));
+    QVERIFY(Vorlix_RelayAudit::read(path, QDateTime(), QStringLiteral("boss"), entries, error));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.at(0).account, QStringLiteral("boss"));
 }
 
 void tst_relay::cacheAndQueue()
