@@ -95,6 +95,8 @@ int accountsCommand(const QStringList &arguments, const QString &roleText, bool 
             Vorlix_CliOutput::printJson(array);
         else if (!rows.isEmpty())
             Vorlix_CliOutput::print(Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("Role")}, rows));
+        else
+            Vorlix_CliOutput::print(QStringLiteral("No accounts in %1").arg(config.accountsFile));
         return 0;
     }
     const QString name = arguments.value(2);
@@ -159,7 +161,9 @@ int auditCommand(const QStringList &arguments, const QString &since, const QStri
                      Vorlix_CliOutput::terminalSafe(reply.size() > 60 ? reply.left(57) + QStringLiteral("...") : reply,
                                                     false)});
     }
-    if (!rows.isEmpty()) {
+    if (rows.isEmpty()) {
+        Vorlix_CliOutput::print(QStringLiteral("No entries in %1").arg(config.auditFile));
+    } else {
         Vorlix_CliOutput::print(Vorlix_CliOutput::table({QStringLiteral("Time"), QStringLiteral("Account"),
                                                          QStringLiteral("Address"), QStringLiteral("Allowed"),
                                                          QStringLiteral("Outcome"), QStringLiteral("Command"),
