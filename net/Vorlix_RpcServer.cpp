@@ -1,6 +1,5 @@
 #include "net/Vorlix_RpcServer.h"
 
-#include "console/Vorlix_ConsoleCommands.h"
 #include "net/Vorlix_CryHttp.h"
 
 #include <QDeadlineTimer>
@@ -111,6 +110,14 @@ bool Vorlix_RpcServer::answerMatches(const QString &challenge, const QString &pa
     for (int i = 0; i < given.size(); ++i)
         difference |= static_cast<unsigned char>(given.at(i) ^ expected.at(i));
     return difference == 0;
+}
+
+QString Vorlix_RpcServer::loggable(const QString &command) const
+{
+    const QString trimmed = command.trimmed();
+    if (trimmed.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("authenticate"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("authenticate <hidden>");
+    return command;
 }
 
 bool Vorlix_RpcServer::serveOther(const QByteArray &, const QByteArray &, Response &)
@@ -377,7 +384,7 @@ void Vorlix_RpcServer::dispatch(quint64 id, const QByteArray &body)
         deliver(id, response);
         return;
     }
-    note(QStringLiteral("POST /RPC2 %1").arg(Vorlix_ConsoleCommands::redacted(methodName)));
+    note(QStringLiteral("POST /RPC2 %1").arg(loggable(methodName)));
     call(id, methodName);
 }
 

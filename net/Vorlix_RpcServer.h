@@ -69,7 +69,7 @@ public:
     static bool answerMatches(const QString &challenge, const QString &password, const QString &code);
 
 Q_SIGNALS:
-    // What happens, for a log; commands as Vorlix_ConsoleCommands::redacted() shows them.
+    // What happens, for a log; commands as loggable() shows them.
     void logged(const QString &text);
 
 protected:
@@ -84,6 +84,8 @@ protected:
     virtual void connectionClosed(quint64 connection);
     // Every response leaves through here; a subclass may change, delay or withhold it.
     virtual void deliver(quint64 connection, const Response &response);
+    // A command as the log shows it: the login answer hidden.
+    virtual QString loggable(const QString &command) const;
 
     void send(quint64 connection, const Response &response);
     // True when the peer of connection has closed, even if the event loop has not said so yet.

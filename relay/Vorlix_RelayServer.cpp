@@ -34,6 +34,11 @@ Vorlix_RelayServer::Vorlix_RelayServer(Vorlix_RelayAccounts *accounts, Vorlix_Re
     setServerName("vorlix-relay");
 }
 
+QString Vorlix_RelayServer::loggable(const QString &command) const
+{
+    return Vorlix_ConsoleCommands::redacted(command);
+}
+
 void Vorlix_RelayServer::connectionClosed(quint64 connection)
 {
     logins.remove(connection);

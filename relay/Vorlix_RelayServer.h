@@ -21,7 +21,7 @@ class Vorlix_RelayServer : public Vorlix_RpcServer
     Q_OBJECT
 
 public:
-    // One connection is kept free, so that the fifteenth administrator is never turned away.
+    // Fifteen administrators at once; the sixteenth is told the service is busy.
     static constexpr int kMaxClients = 15;
     static constexpr qint64 kMaxUnreadBytes = 8 * 1024 * 1024;
 
@@ -35,6 +35,8 @@ Q_SIGNALS:
 protected:
     void call(quint64 connection, const QString &method) override;
     void connectionClosed(quint64 connection) override;
+    // Passwords set by a command are hidden too: the relay's log is no place for them.
+    QString loggable(const QString &command) const override;
 
 private:
     struct Login

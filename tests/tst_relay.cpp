@@ -338,22 +338,29 @@ void tst_relay::cacheAndQueue()
     QCOMPARE(replies.size(), 11);
     QCOMPARE(replies.last(), replies.first());
 
-    // A write goes out in its turn and makes the cache stale; a read asked for after it is
-    // answered after it, also when an earlier read of the same is still on its way.
+    // A write makes the cache stale: a read asked for after it is answered after it, also when an
+    // earlier read of the same is still on its way. The write goes ahead of reads still queued.
     replies.clear();
-    upstream.request(QStringLiteral("ban_status"), true, collect);
+    const QStringList reads = {QStringLiteral("ban_status"), QStringLiteral("g_timelimit"),
+                               QStringLiteral("g_minplayerlimit"), QStringLiteral("g_idlekicktime")};
+    for (const QString &read : reads)
+        upstream.request(read, true, collect);
     upstream.request(QStringLiteral("kick Nomad"), false, collect);
     upstream.request(QStringLiteral("status"), true, collect);
     upstream.request(QStringLiteral("ban_status"), true, collect);
-    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 4, kWait);
-    QVERIFY2(!replies.at(2).contains(QLatin1String("Nomad")), qPrintable(replies.at(2)));
-    QVERIFY(replies.at(3).contains(Vorlix_CryHttp::kBanTableHeader));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 7, kWait);
     const QStringList posted = TestSupport::postedCommands(sim.errorOutput());
-    const QStringList expected = {QStringLiteral("challenge"), QStringLiteral("authenticate <hidden>"),
-                                  QStringLiteral("status"), QStringLiteral("ban_status"), QStringLiteral("kick Nomad"),
-                                  QStringLiteral("status"), QStringLiteral("ban_status")};
-    QCOMPARE(posted, expected);
-    QCOMPARE(upstream.commandsSent(), qint64(expected.size() - 2));
+    const QString order = posted.join(QLatin1Char(','));
+    QCOMPARE(posted.count(QStringLiteral("kick Nomad")), 1);
+    QVERIFY2(posted.indexOf(QStringLiteral("kick Nomad")) < posted.indexOf(QStringLiteral("g_idlekicktime")), qPrintable(order));
+    QVERIFY2(posted.lastIndexOf(QStringLiteral("status")) > posted.indexOf(QStringLiteral("kick Nomad")), qPrintable(order));
+    QCOMPARE(posted.count(QStringLiteral("ban_status")), 2); // the read after the write was not merged
+    for (const QString &reply : std::as_const(replies))
+        QVERIFY2(!reply.startsWith(QLatin1String("FAILED")), qPrintable(reply));
+    const QString statusAfter = replies.at(replies.size() - 2);
+    QVERIFY2(statusAfter.contains(QLatin1String("Server Status")) && !statusAfter.contains(QLatin1String("Nomad")),
+             qPrintable(statusAfter));
+    QCOMPARE(upstream.commandsSent(), qint64(posted.size() - 2)); // all but the login
 }
 
 void tst_relay::teamThroughOneSession()

@@ -9,12 +9,8 @@ RelayProcess::RelayProcess(quint16 serverPort, const QString &serverPassword,
                            const QMap<QString, QString> &accounts, const QMap<QString, QString> &settings,
                            bool start)
 {
-    QFile passwordFile(folder.filePath(QStringLiteral("server-password")));
-    if (!passwordFile.open(QIODevice::WriteOnly))
+    if (!TestSupport::writePrivateFile(folder.filePath(QStringLiteral("server-password")), serverPassword))
         return;
-    passwordFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    passwordFile.write(serverPassword.toUtf8() + '\n');
-    passwordFile.close();
 
     QMap<QString, QString> values = {
         {QStringLiteral("server/host"), QStringLiteral("127.0.0.1")},
@@ -100,19 +96,7 @@ int RelayProcess::stop()
     if (stopped)
         return exitCode;
     stopped = true;
-    if (process.state() == QProcess::NotRunning) {
-        errorOutput();
-        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return exitCode;
-    }
-    process.terminate();
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(10000);
-        errorOutput();
-        return exitCode = -1;
-    }
+    exitCode = TestSupport::endProcess(process);
     errorOutput();
-    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return exitCode;
 }

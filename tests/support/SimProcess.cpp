@@ -5,18 +5,12 @@
 #include <csignal>
 #include <sys/types.h>
 
-#include <QFile>
-
 SimProcess::SimProcess(const QStringList &options, const QString &password)
     : m_password(password)
 {
     const QString passwordFile = folder.filePath(QStringLiteral("password"));
-    QFile file(passwordFile);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!TestSupport::writePrivateFile(passwordFile, password))
         return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(password.toUtf8() + '\n');
-    file.close();
 
     QStringList arguments = {QStringLiteral("--password-file"), passwordFile, QStringLiteral("--port"),
                              QStringLiteral("0")};
@@ -55,20 +49,7 @@ int SimProcess::stop()
         return exitCode;
     stopped = true;
     resume();
-    if (process.state() == QProcess::NotRunning) {
-        errorOutput();
-        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return exitCode;
-    }
-    process.terminate();
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        errorOutput();
-        exitCode = -1;
-        return exitCode;
-    }
+    exitCode = TestSupport::endProcess(process);
     errorOutput();
-    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return exitCode;
 }

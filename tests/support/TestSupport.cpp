@@ -85,4 +85,25 @@ quint16 listeningPort(QProcess &process, int timeoutMs)
     return 0;
 }
 
+int endProcess(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished(10000);
+            return -1;
+        }
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool writePrivateFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    return file.write(text.toUtf8() + '\n') == text.toUtf8().size() + 1;
+}
+
 } // namespace TestSupport

@@ -39,4 +39,11 @@ QStringList postedCommands(const QString &simLog);
 // the port, or 0 when it ended or did not say so in time.
 quint16 listeningPort(QProcess &process, int timeoutMs = 60000);
 
+// Asks a program to end (SIGTERM) and waits, killing it when it will not; its exit code, -1 when
+// it crashed or had to be killed. A clean run returns 0 (a sanitizer report makes it non-zero).
+int endProcess(QProcess &process);
+
+// Writes text and a line break to a new file at path that only its owner may read (a password).
+bool writePrivateFile(const QString &path, const QString &text);
+
 } // namespace TestSupport
