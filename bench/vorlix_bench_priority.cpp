@@ -6,107 +6,28 @@
 //
 //     vorlix-bench-priority [PATH_TO_VORLIX_SIM] [RUNS]
 
+#include "BenchSim.h"
 #include "console/Vorlix_ConsoleCommands.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
-const char kPassword[] = "Bench_Admin_1";
-
-struct Sim
-{
-    QTemporaryDir folder;
-    QProcess process;
-    quint16 port = 0;
-    QStringList calls; // "POST /RPC2 ..." lines seen so far
-    QList<qint64> callTimes;
-    QElapsedTimer clock;
-
-    bool start(const QString &path)
-    {
-        const QString passwordFile = folder.filePath(QStringLiteral("password"));
-        QFile file(passwordFile);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.write(QByteArray(kPassword) + '\n');
-        file.close();
-        process.start(path, {QStringLiteral("--password-file"), passwordFile, QStringLiteral("--port"),
-                             QStringLiteral("0"), QStringLiteral("--verbose"), QStringLiteral("--players"),
-                             QStringLiteral("8")});
-        if (!process.waitForStarted(30000))
-            return false;
-        static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && port == 0 && process.waitForReadyRead(1000)) {
-            while (process.canReadLine()) {
-                const QRegularExpressionMatch match =
-                    listening.match(QString::fromLatin1(process.readLine()).trimmed());
-                if (match.hasMatch())
-                    port = quint16(match.captured(1).toUInt());
-            }
-        }
-        clock.start();
-        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { readCalls(); });
-        return port != 0;
-    }
-
-    void readCalls()
-    {
-        process.setReadChannel(QProcess::StandardError);
-        while (process.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("POST /RPC2 "))) {
-                calls << line.mid(11);
-                callTimes << clock.elapsed();
-            }
-        }
-    }
-
-    ~Sim()
-    {
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-    }
-};
-
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+const char *const kPassword = BenchSim::kPassword;
 
 // One run: the milliseconds from sending the kick to the simulator reporting it, or -1.
-qint64 oneRun(Sim &sim, bool urgent, int run)
+qint64 oneRun(BenchSim &sim, bool urgent, int run)
 {
     Vorlix_CryHttp session;
     bool authorized = false;
     QObject::connect(&session, &Vorlix_CryHttp::authorization, [&](bool yes) { authorized = yes; });
     if (!session.connect(QStringLiteral("127.0.0.1"), QString::fromLatin1(kPassword), 64087, sim.port)
-        || !waitFor([&] { return authorized; }, 20000))
+        || !benchWaitFor([&] { return authorized; }, 20000))
         return -1;
 
     QStringList refresh{Vorlix_ConsoleCommands::status(), Vorlix_ConsoleCommands::banStatus(),
@@ -117,18 +38,18 @@ qint64 oneRun(Sim &sim, bool urgent, int run)
     for (const QString &command : refresh)
         session.send(command);
     // The middle of the refresh: half of its calls have arrived.
-    if (!waitFor([&] { return sim.calls.size() - before >= refresh.size() / 2; }, 30000))
+    if (!benchWaitFor([&] { return sim.calls.size() - before >= refresh.size() / 2; }, 30000))
         return -1;
 
     // A name no player has, so the runs do not change the simulator.
     const QString kick = QStringLiteral("kick Bench_%1").arg(run);
     const qint64 sentAt = sim.clock.elapsed();
     session.send(kick, urgent);
-    if (!waitFor([&] { return sim.calls.contains(kick); }, 30000))
+    if (!benchWaitFor([&] { return sim.calls.contains(kick); }, 30000))
         return -1;
     const qint64 arrived = sim.callTimes.at(sim.calls.indexOf(kick));
     // Let the rest drain, so the next run starts from an idle server.
-    waitFor([&] { return session.pendingCount() == 0; }, 30000);
+    benchWaitFor([&] { return session.pendingCount() == 0; }, 30000);
     return arrived - sentAt;
 }
 
@@ -149,8 +70,8 @@ int main(int argc, char *argv[])
     const QString simPath = arguments.value(1, QStringLiteral("sim/vorlix-sim"));
     const int runs = qMax(1, arguments.value(2, QStringLiteral("7")).toInt());
 
-    Sim sim;
-    if (!sim.start(simPath)) {
+    BenchSim sim;
+    if (!sim.start(simPath, 8)) {
         std::fprintf(stderr, "vorlix-bench-priority: cannot start %s\n", qPrintable(simPath));
         return 1;
     }

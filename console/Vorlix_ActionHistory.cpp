@@ -22,21 +22,9 @@ class HistoryWriter : public QObject
 public:
     void write(const QString &path, const QByteArray &line)
     {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-            logError(QStringLiteral("Vorlix_ActionHistory::append"),
-                     QStringLiteral("Cannot write the history file %1: %2").arg(path, file.errorString()));
-            return;
-        }
-        // A line torn by an earlier crash must not swallow this one.
-        QByteArray bytes = line;
-        if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
-            bytes.prepend('\n');
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            logError(QStringLiteral("Vorlix_ActionHistory::append"),
-                     QStringLiteral("Cannot write the history file %1: %2").arg(path, file.errorString()));
-        }
+        QString error;
+        if (!Vorlix_ActionHistory::appendLine(path, line, &error))
+            logError(QStringLiteral("Vorlix_ActionHistory::append"), QStringLiteral("Cannot write the history file %1").arg(error));
     }
 };
 
@@ -59,6 +47,27 @@ Vorlix_ActionHistory::~Vorlix_ActionHistory()
     worker->quit();
     worker->wait();
     delete worker;
+}
+
+bool Vorlix_ActionHistory::appendLine(const QString &path, const QByteArray &line, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // A line torn by an earlier crash must not swallow this one.
+    QByteArray bytes = line;
+    if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
+        bytes.prepend('\n');
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 QString Vorlix_ActionHistory::folder()

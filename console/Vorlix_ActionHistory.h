@@ -48,6 +48,10 @@ public:
     // Every entry of every history file (or of one profile), oldest first, not before since.
     static QList<Entry> read(const QString &profile = QString(), const QDateTime &since = QDateTime());
 
+    // Appends one line to the file at path now (the folder made when missing), opened and closed
+    // for it so that a second writer interleaves whole lines; false with error on failure.
+    static bool appendLine(const QString &path, const QByteArray &line, QString *error);
+
     // Appends in the background, in call order.
     void append(const Entry &entry);
     // Waits until every append so far has been written (tests, exit).

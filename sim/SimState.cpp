@@ -1,8 +1,8 @@
 #include "sim/SimState.h"
 
 #include "console/Vorlix_VariableTable.h"
+#include "net/Vorlix_RpcServer.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -83,16 +83,6 @@ QString hoursMinutesText(qint64 minutes)
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return difference == 0;
-}
-
 } // namespace
 
 SimState::SimState(const QString &password, int players, const QString &serverAddress)
@@ -121,14 +111,6 @@ SimState::SimState(const QString &password, int players, const QString &serverAd
 qint64 SimState::now() const
 {
     return clock.elapsed() * clockRate;
-}
-
-QString SimState::loggable(const QString &command)
-{
-    const QString trimmed = command.trimmed();
-    if (trimmed.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("authenticate"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("authenticate <hidden>");
-    return command;
 }
 
 double SimState::variable(const QString &name) const
@@ -206,9 +188,7 @@ QString SimState::authenticate(const QString &code, SimLogin &login) const
         login.authorized = false;
         return QStringLiteral("Authorization Failed");
     }
-    const QByteArray expected = QCryptographicHash::hash(
-        QStringLiteral("%1:%2").arg(login.challenge, password).toLatin1(), QCryptographicHash::Md5).toHex();
-    login.authorized = sameBytes(code.toLatin1(), expected);
+    login.authorized = Vorlix_RpcServer::answerMatches(login.challenge, password, code);
     return login.authorized ? QStringLiteral("authorized") : QStringLiteral("Authorization Failed");
 }
 

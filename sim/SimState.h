@@ -49,9 +49,6 @@ public:
 
     QString execute(const QString &command, SimLogin &login);
 
-    // The command as it may be logged: the authentication code is never shown.
-    static QString loggable(const QString &command);
-
     // How many times faster than real time the server's clock (round, ban times) runs.
     void setClockRate(int rate) { clockRate = qMax(1, rate); }
 

@@ -1,5 +1,6 @@
 // vorlix-sim: a simulated Crysis 3 admin service (CryHTTP) on loopback, for tests and demos.
 
+#include "app/Vorlix_Termination.h"
 #include "sim/SimServer.h"
 #include "sim/SimState.h"
 
@@ -7,35 +8,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so the process exits normally (and leak checks run).
-void installTerminationHandler(QCoreApplication &app)
-{
-    if (::pipe(signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction action = {};
-    action.sa_handler = onTerminate;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
 
 int fail(const QString &message)
 {
@@ -190,7 +166,7 @@ int main(int argc, char *argv[])
     if (!server.listen(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(server.errorString()));
 
-    installTerminationHandler(app);
+    Vorlix_Termination::quitOnSignals(app);
     std::printf("listening on %s:%u\n", server.address().toString().toLatin1().constData(), unsigned(server.port()));
     std::fflush(stdout);
     return app.exec();

@@ -1,11 +1,13 @@
 // Misbehaving admin services, one per row of a single table, played by tests/interop/hostile_peer.py
-// against vorlix-cli (a process: exit status, message, peak memory) and against the session the
-// window uses (Vorlix_CryHttp in this process: the signal that ends the exchange, peak memory).
+// against vorlix-cli (a process: exit status, message, peak memory), against the session the
+// window uses (Vorlix_CryHttp in this process: the signal that ends the exchange, peak memory) and
+// behind vorlix-relay (its clients get an error, it keeps serving and stays small).
 // Every row also bounds the time: generous, so that only a hang or runaway work breaks it.
 
 #include "net/Vorlix_CryHttp.h"
 
 #include "app/Vorlix_Startup.h"
+#include "support/RelayProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,6 +92,8 @@ private Q_SLOTS:
     void cli();
     void session_data();
     void session();
+    void relay_data();
+    void relay();
     void controlCharactersShownAsEscapes();
     void longErrorLineIsCut();
     void profileFieldsShownAsEscapes();
@@ -105,7 +109,8 @@ private:
         int peakMiB = -1;
     };
     // port 0: a command that needs no server.
-    CliResult runCli(quint16 port, const QStringList &arguments, int boundSeconds);
+    CliResult runCli(quint16 port, const QStringList &arguments, int boundSeconds,
+                     const QString &password = QString::fromLatin1(kPassword));
 
     QTemporaryDir folder;
 };
@@ -176,13 +181,14 @@ void tst_hostile::peerTable()
         << memory;
 }
 
-tst_hostile::CliResult tst_hostile::runCli(quint16 port, const QStringList &arguments, int boundSeconds)
+tst_hostile::CliResult tst_hostile::runCli(quint16 port, const QStringList &arguments, int boundSeconds,
+                                           const QString &password)
 {
     const QString peakFile = folder.filePath(QStringLiteral("peak"));
     QFile::remove(peakFile);
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VORLIX_PASSWORD"), QString::fromLatin1(kPassword));
+    environment.insert(QStringLiteral("VORLIX_PASSWORD"), password);
     // Under AddressSanitizer freed memory stays resident for a while; keep that small so that the
     // peak shows what the client holds.
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
@@ -298,6 +304,52 @@ void tst_hostile::session()
     const int added = memoryMiB("VmHWM:") - before;
     qInfo("%s: %lld ms, %d MiB added", qPrintable(mode), clock.elapsed(), added);
     QVERIFY2(added < megabytes, qPrintable(QStringLiteral("%1 MiB").arg(added)));
+}
+
+void tst_hostile::relay_data()
+{
+    peerTable();
+}
+
+void tst_hostile::relay()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, command);
+    QFETCH(int, seconds);
+    QFETCH(int, megabytes);
+
+    HostilePeer peer(mode);
+    QVERIFY(peer.port != 0);
+    RelayProcess relay(peer.port, QString::fromLatin1(kPassword), {{QStringLiteral("mod"), QStringLiteral("admin")}});
+    QVERIFY2(relay.isRunning(), qPrintable(relay.errorOutput()));
+    // The client's command must meet the misbehaviour, not a relay still logging in.
+    if (!mode.startsWith(QLatin1String("challenge-")))
+        QTRY_VERIFY_WITH_TIMEOUT(relay.errorOutput().contains(QLatin1String("logged in to the game server")), 20000);
+
+    const CliResult result = runCli(relay.port(), command, seconds, relay.password(QStringLiteral("mod")));
+    const QString shown = QStringLiteral("status %1 after %2 ms; stderr: %3; relay: %4")
+                              .arg(result.code).arg(result.milliseconds).arg(result.err.left(300),
+                                                                             relay.errorOutput().right(600));
+    QVERIFY2(result.milliseconds < seconds * 1000, qPrintable(shown));
+    QVERIFY2(result.code == 1 || result.code == 3, qPrintable(shown));
+    QVERIFY2(result.err.count(QLatin1Char('\n')) <= 1 && result.err.size() < 2000, qPrintable(shown));
+    QVERIFY2(!result.out.contains(QLatin1String("999")), qPrintable(result.out));
+
+    // Still there, still answering, and small.
+    QVERIFY2(relay.isRunning(), qPrintable(shown));
+    const CliResult again = runCli(relay.port(), {QStringLiteral("status")}, seconds, relay.password(QStringLiteral("mod")));
+    QVERIFY2(again.code == 0 || again.code == 1 || again.code == 3, qPrintable(again.err));
+    QVERIFY2(again.milliseconds < seconds * 1000, qPrintable(again.err));
+    QFile status(QStringLiteral("/proc/%1/status").arg(relay.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    int peakMiB = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            peakMiB = int(line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024);
+    }
+    qInfo("%s: relay peak %d MiB", qPrintable(mode), peakMiB);
+    QVERIFY2(peakMiB > 0 && peakMiB < megabytes, qPrintable(QString::number(peakMiB)));
+    QCOMPARE(relay.stop(), 0);
 }
 
 void tst_hostile::controlCharactersShownAsEscapes()

@@ -1,22 +1,16 @@
 #include "support/SimProcess.h"
 
+#include "support/TestSupport.h"
+
 #include <csignal>
 #include <sys/types.h>
-
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QRegularExpression>
 
 SimProcess::SimProcess(const QStringList &options, const QString &password)
     : m_password(password)
 {
     const QString passwordFile = folder.filePath(QStringLiteral("password"));
-    QFile file(passwordFile);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!TestSupport::writePrivateFile(passwordFile, password))
         return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(password.toUtf8() + '\n');
-    file.close();
 
     QStringList arguments = {QStringLiteral("--password-file"), passwordFile, QStringLiteral("--port"),
                              QStringLiteral("0")};
@@ -25,23 +19,7 @@ SimProcess::SimProcess(const QStringList &options, const QString &password)
     if (!process.waitForStarted(30000))
         return;
 
-    // The simulator prints exactly one line when it is ready; under the sanitizers this can
-    // take a few seconds.
-    static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));
-    QByteArray output;
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-        if (process.canReadLine() || process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromLatin1(process.readLine()).trimmed();
-                const QRegularExpressionMatch match = listening.match(line);
-                if (match.hasMatch()) {
-                    m_port = quint16(match.captured(1).toUInt());
-                    return;
-                }
-            }
-        }
-    }
+    m_port = TestSupport::listeningPort(process);
 }
 
 SimProcess::~SimProcess()
@@ -71,20 +49,7 @@ int SimProcess::stop()
         return exitCode;
     stopped = true;
     resume();
-    if (process.state() == QProcess::NotRunning) {
-        errorOutput();
-        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return exitCode;
-    }
-    process.terminate();
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        errorOutput();
-        exitCode = -1;
-        return exitCode;
-    }
+    exitCode = TestSupport::endProcess(process);
     errorOutput();
-    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return exitCode;
 }

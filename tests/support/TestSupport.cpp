@@ -1,7 +1,10 @@
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QUuid>
@@ -63,6 +66,44 @@ QStringList postedCommands(const QString &simLog)
             result << line.mid(at + marker.size()).trimmed();
     }
     return result;
+}
+
+quint16 listeningPort(QProcess &process, int timeoutMs)
+{
+    // Under the sanitizers a program can take a few seconds to get there.
+    static const QRegularExpression listening(QStringLiteral("^listening on [^:]+:(\\d+)$"));
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        if (process.canReadLine() || process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            while (process.canReadLine()) {
+                const QRegularExpressionMatch match = listening.match(QString::fromLatin1(process.readLine()).trimmed());
+                if (match.hasMatch())
+                    return quint16(match.captured(1).toUInt());
+            }
+        }
+    }
+    return 0;
+}
+
+int endProcess(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished(10000);
+            return -1;
+        }
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool writePrivateFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    return file.write(text.toUtf8() + '\n') == text.toUtf8().size() + 1;
 }
 
 } // namespace TestSupport

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
 class QScrollArea;
 class QWidget;
 
@@ -33,5 +34,16 @@ QWidget *pageOnShow(const QScrollArea *area);
 
 // The console commands a simulator started with --verbose logged ("POST /RPC2 command"), in order.
 QStringList postedCommands(const QString &simLog);
+
+// Waits for a started server program's one line "listening on ADDRESS:PORT" on standard output;
+// the port, or 0 when it ended or did not say so in time.
+quint16 listeningPort(QProcess &process, int timeoutMs = 60000);
+
+// Asks a program to end (SIGTERM) and waits, killing it when it will not; its exit code, -1 when
+// it crashed or had to be killed. A clean run returns 0 (a sanitizer report makes it non-zero).
+int endProcess(QProcess &process);
+
+// Writes text and a line break to a new file at path that only its owner may read (a password).
+bool writePrivateFile(const QString &path, const QString &text);
 
 } // namespace TestSupport
