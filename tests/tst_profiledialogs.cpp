@@ -1,9 +1,9 @@
+#include "core/Vorlix_FormCheck.h"
 #include "profiles/Vorlix_ProfileModify.h"
 #include "profiles/Vorlix_ProfileSave.h"
 #include "support/ModalWatcher.h"
 #include "support/ProfileStoreFixture.h"
 #include "support/TestSupport.h"
-#include "ui/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPTextBox.h"
 
 #include <QCheckBox>
