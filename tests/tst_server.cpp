@@ -6,12 +6,13 @@
 #include "console/Vorlix_StatusStrip.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
+#include "support/GuiTestSupport.h"
 #include "support/ModalWatcher.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
-#include "ui/Vorlix_CustomSpinbox.h"
 #include "ui/Vorlix_Confirm.h"
+#include "ui/Vorlix_CustomSpinbox.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

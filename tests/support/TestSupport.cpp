@@ -2,8 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScrollArea>
-#include <QStackedWidget>
+#include <QTest>
 #include <QUuid>
 
 #include <cstdio>
@@ -47,10 +46,9 @@ QString StdoutCapture::stop()
     return text;
 }
 
-QWidget *pageOnShow(const QScrollArea *area)
+bool nothingHappensWithin(int ms, const std::function<bool()> &happened)
 {
-    auto *stack = qobject_cast<QStackedWidget *>(area->widget());
-    return stack ? stack->currentWidget() : area->widget();
+    return !QTest::qWaitFor(happened, ms);
 }
 
 QStringList postedCommands(const QString &simLog)
