@@ -12,6 +12,7 @@
 class QEventLoop;
 class QTimer;
 class Vorlix_CliOptions;
+struct Vorlix_CliCommand;
 class Vorlix_CryHttp;
 
 // Runs one server command of vorlix-cli through an admin session: logs in, sends the console
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void answer_timeout();
 
 private:
+    // The command table points at the builders and printers below.
+    friend class Vorlix_CliCommands;
+
     struct Step
     {
         enum Kind { Status, Bans, Slots, Variable, Action };
@@ -59,6 +63,24 @@ private:
     };
 
     void addAction(const QString &command);
+    void addRead(int kind, const QString &command);
+    void addVariableRead(int index);
+    // The index of a variable in the variable table; -1 for an unknown name.
+    static int variableIndex(const QString &name);
+
+    // Each builds a command's steps: -1 when they may run, else the exit status (message printed).
+    int buildStatus(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildBans(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildSlots(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildPlayerAction(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildVars(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildGet(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildSet(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildMap(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildPlaylist(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildStart(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildExec(const Vorlix_CliCommand &row, const QStringList &words);
+
     int refuse(int code, const QString &message);
     void startStep();
     // Queues the current step's next command; false (and finished) when the session refused it.
@@ -74,7 +96,15 @@ private:
     // The one-line message for the way the session ended (a Vorlix_CryHttp::Failure).
     QString failureMessage(int failure, int statusCode) const;
     void printResult();
+    // Each prints a command's result as text, CSV or JSON.
+    void printStatus();
     void printBans();
+    void printSlots();
+    void printVariables();
+    void printAction();
+    void printExec();
+    // An action's result as JSON when --json is on; false otherwise.
+    bool printActionJson();
 
     const Vorlix_CliOptions &options;
     QList<Step> steps;
