@@ -11,22 +11,27 @@ class Vorlix_CliRunner;
 // docs/cli.md all read this one table.
 struct Vorlix_CliCommand
 {
-    enum Section { Server, Catalogue, History, Profiles };
+    enum Section {
+        Server,
+        Catalogue,
+        History,
+        Profiles
+    };
     // A player command's console command builder (Vorlix_ConsoleCommands::kick and its kind).
     using PlayerCommand = bool (*)(const QString &name, QString &command, QString *error);
     using Build = int (Vorlix_CliRunner::*)(const Vorlix_CliCommand &row, const QStringList &words);
     using Print = void (Vorlix_CliRunner::*)();
 
     const char *name;
-    const char *arguments;  // the words as the help writes them ("NAME", "VAR VALUE"), or ""
+    const char *arguments; // the words as the help writes them ("NAME", "VAR VALUE"), or ""
     int leastWords;
-    int mostWords;          // -1: no limit
+    int mostWords; // -1: no limit
     Section section;
     // The help line's text after the usage, "\n" between its lines; empty when the usage shares
     // a line with its neighbours ("kick NAME | ban NAME | unban NAME").
     const char *help;
-    bool sameHelpLine;      // the usage joins the previous row's line
-    bool csv;               // --csv applies
+    bool sameHelpLine; // the usage joins the previous row's line
+    bool csv;          // --csv applies
     // Server commands only: builds the steps (returns -1 when they may run, else the exit
     // status, its message printed) and prints the result.
     Build build;

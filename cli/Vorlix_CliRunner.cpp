@@ -2,11 +2,11 @@
 
 #include "app/Log.h"
 #include "app/Vorlix_FunctionLogger.h"
+#include "cli/Vorlix_CliCatalogue.h"
 #include "cli/Vorlix_CliCommands.h"
 #include "cli/Vorlix_CliOptions.h"
 #include "cli/Vorlix_CliOutput.h"
 #include "console/Vorlix_ConsoleCommands.h"
-#include "cli/Vorlix_CliCatalogue.h"
 #include "console/Vorlix_DurationText.h"
 #include "console/Vorlix_GameCatalogue.h"
 #include "console/Vorlix_ListExport.h"

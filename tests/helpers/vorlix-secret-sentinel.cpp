@@ -17,7 +17,8 @@ namespace {
 class Sentinel : public QDBusVirtualObject
 {
 public:
-    explicit Sentinel(const QString &path) : path(path) {}
+    explicit Sentinel(const QString &path)
+        : path(path) {}
 
     QString introspect(const QString &) const override { return QString(); }
 
