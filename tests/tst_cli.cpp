@@ -207,7 +207,7 @@ void tst_cli::docsNameEveryCommand()
             helpCommands += line.section(QLatin1Char(':'), 1).simplified().split(QStringLiteral(", "));
         for (const QString &part : line.split(QStringLiteral(" | "))) {
             const QRegularExpressionMatch match = usage.match(part.startsWith(QLatin1String("  ")) ? part
-                                                                                             : QStringLiteral("  ") + part);
+                                                                                                   : QStringLiteral("  ") + part);
             if (match.hasMatch() && !helpCommands.contains(match.captured(1)))
                 helpCommands << match.captured(1);
         }

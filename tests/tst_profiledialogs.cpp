@@ -313,9 +313,7 @@ void tst_profiledialogs::unknownButtonsAreOnlyLogged()
 
     QVERIFY2(out.contains(QStringLiteral("message:'Button does not exist'")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("message:'Button incorrect'")), qPrintable(out));
-    QTest::qWait(50);
-    QVERIFY(finished.isEmpty());
-    QVERIFY(watcher.boxes.isEmpty());
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return !finished.isEmpty() || !watcher.boxes.isEmpty(); }));
 }
 
 QTEST_MAIN(tst_profiledialogs)
