@@ -235,13 +235,20 @@ int Vorlix_CliRunner::buildSet(const Vorlix_CliCommand &, const QStringList &wor
     return -1;
 }
 
+const SGameRule *Vorlix_CliRunner::modeNamed(const Vorlix_CliCatalogue &catalogue, const QString &name)
+{
+    const SGameRule *mode = Vorlix_GameCatalogue::findGameRule(catalogue.modes, name);
+    if (!mode)
+        refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown game mode '%1' (see 'modes')").arg(name));
+    return mode;
+}
+
 int Vorlix_CliRunner::buildMap(const Vorlix_CliCommand &, const QStringList &words)
 {
     const Vorlix_CliCatalogue catalogue;
-    const SGameRule *mode = Vorlix_GameCatalogue::findGameRule(catalogue.modes, words.at(0));
+    const SGameRule *mode = modeNamed(catalogue, words.at(0));
     if (!mode)
-        return refuse(Vorlix_CliOptions::UsageError,
-                      QStringLiteral("Unknown game mode '%1' (see 'modes')").arg(words.at(0)));
+        return Vorlix_CliOptions::UsageError;
     const SMap *map = Vorlix_GameCatalogue::findMap(catalogue.maps, words.at(1));
     if (!map)
         return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown map '%1' (see 'maps')").arg(words.at(1)));
@@ -265,10 +272,9 @@ int Vorlix_CliRunner::buildMap(const Vorlix_CliCommand &, const QStringList &wor
 int Vorlix_CliRunner::buildPlaylist(const Vorlix_CliCommand &, const QStringList &words)
 {
     const Vorlix_CliCatalogue catalogue;
-    const SGameRule *mode = Vorlix_GameCatalogue::findGameRule(catalogue.modes, words.at(0));
+    const SGameRule *mode = modeNamed(catalogue, words.at(0));
     if (!mode)
-        return refuse(Vorlix_CliOptions::UsageError,
-                      QStringLiteral("Unknown game mode '%1' (see 'modes')").arg(words.at(0)));
+        return Vorlix_CliOptions::UsageError;
     const SModifier *modifier = Vorlix_GameCatalogue::findModifier(catalogue.modifiers, words.at(1));
     if (!modifier)
         return refuse(Vorlix_CliOptions::UsageError,

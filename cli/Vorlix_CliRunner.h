@@ -11,7 +11,9 @@
 
 class QEventLoop;
 class QTimer;
+class Vorlix_CliCatalogue;
 class Vorlix_CliOptions;
+struct SGameRule;
 struct Vorlix_CliCommand;
 class Vorlix_CryHttp;
 
@@ -67,6 +69,9 @@ private:
     void addVariableRead(int index);
     // The index of a variable in the variable table; -1 for an unknown name.
     static int variableIndex(const QString &name);
+
+    // The game mode a command names; nullptr (the refusal printed) for an unknown one.
+    const SGameRule *modeNamed(const Vorlix_CliCatalogue &catalogue, const QString &name);
 
     // Each builds a command's steps: -1 when they may run, else the exit status (message printed).
     int buildStatus(const Vorlix_CliCommand &row, const QStringList &words);
