@@ -317,7 +317,7 @@ void tst_cli::actionsChangeTheServer()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     const QStringList server = serverArguments(sim);
     auto action = [&](const QStringList &words) {
-        const CliResult result = run(server + words + QStringList{QStringLiteral("--json")});
+        CliResult result = run(server + words + QStringList{QStringLiteral("--json")});
         if (result.code != 0)
             qWarning() << words << result.code << result.err;
         return result;
