@@ -4,9 +4,9 @@
 #include "app/AppIdentity.h"
 #include "app/Vorlix_Logger.h"
 #include "app/Vorlix_SettingsFile.h"
-#include "net/Vorlix_HttpClient.h"
 #include "console/SServer.h"
-#include "ui/Vorlix_IPStringUtils.h"
+#include "core/Vorlix_IPStringUtils.h"
+#include "net/Vorlix_HttpClient.h"
 
 #include <QCoreApplication>
 #include <QMetaType>

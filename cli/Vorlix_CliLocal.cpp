@@ -1,14 +1,14 @@
 #include "cli/Vorlix_CliLocal.h"
 
 #include "app/AppContext.h"
+#include "cli/Vorlix_CliCatalogue.h"
 #include "cli/Vorlix_CliOptions.h"
 #include "cli/Vorlix_CliOutput.h"
 #include "cli/Vorlix_CliPassword.h"
-#include "cli/Vorlix_CliCatalogue.h"
 #include "console/Vorlix_ActionHistory.h"
 #include "console/Vorlix_GameCatalogue.h"
+#include "core/Vorlix_IPStringUtils.h"
 #include "profiles/Vorlix_ProfilesDB.h"
-#include "ui/Vorlix_IPStringUtils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,58 +1,19 @@
 #include "cli/Vorlix_CliOptions.h"
 
 #include "app/AppIdentity.h"
+#include "cli/Vorlix_CliCommands.h"
 
 #include <QCommandLineParser>
 #include <QDate>
-#include <QMap>
 
 namespace {
 
-// Command name -> {least, most} words after it (-1: no limit).
-const QMap<QString, QPair<int, int>> &wordCounts()
-{
-    static const QMap<QString, QPair<int, int>> counts = {
-        {QStringLiteral("status"), {0, 0}},    {QStringLiteral("bans"), {0, 0}},
-        {QStringLiteral("slots"), {0, 0}},     {QStringLiteral("kick"), {1, 1}},
-        {QStringLiteral("ban"), {1, 1}},       {QStringLiteral("unban"), {1, 1}},
-        {QStringLiteral("reserve"), {1, 1}},   {QStringLiteral("unreserve"), {1, 1}},
-        {QStringLiteral("vars"), {0, 0}},      {QStringLiteral("get"), {1, -1}},
-        {QStringLiteral("set"), {2, 2}},       {QStringLiteral("map"), {2, 2}},
-        {QStringLiteral("playlist"), {2, 2}},  {QStringLiteral("start"), {0, 0}},
-        {QStringLiteral("exec"), {1, -1}},     {QStringLiteral("modes"), {0, 0}},
-        {QStringLiteral("maps"), {0, 0}},      {QStringLiteral("modifiers"), {0, 0}},
-        {QStringLiteral("profiles"), {1, 2}},  {QStringLiteral("history"), {0, 0}},
-    };
-    return counts;
-}
-
-const char *const kDescription =
+const char *const kIntroduction =
     "Runs a Crysis 3 dedicated server from the command line over its HTTP admin service.\n"
+    "\n";
+
+const char *const kAfterCommands =
     "\n"
-    "Server commands (need --host and --port, or --profile):\n"
-    "  status                  server record and connected players\n"
-    "  bans                    the ban list\n"
-    "  slots                   the reserved-slot list\n"
-    "  kick NAME | ban NAME | unban NAME\n"
-    "  reserve NAME | unreserve NAME\n"
-    "  ban --from FILE | reserve --from FILE\n"
-    "                          every name of FILE (one a line); unsafe lines are refused\n"
-    "                          and listed, the others sent\n"
-    "  vars                    all 47 server variables with their values\n"
-    "  get VAR...              the values of the named variables\n"
-    "  set VAR VALUE           checked against the variable's range and decimals first\n"
-    "  map MODE MAP            game mode and map (identifier or display name)\n"
-    "  playlist MODE MODIFIER  run the playlist of a game mode with a modifier\n"
-    "  start                   start the game now\n"
-    "  exec WORD...            the words joined by blanks, sent as one console command;\n"
-    "                          prints the server's reply (put -- before words starting with -)\n"
-    "Catalogue (no server needed): modes, maps, modifiers\n"
-    "History (no server needed):\n"
-    "  history [--profile NAME] [--since DATE]   what was done on servers from the window\n"
-    "Profiles (the same store as the GUI):\n"
-    "  profiles list\n"
-    "  profiles add NAME --host ADDR --port PORT [--game-port PORT]\n"
-    "  profiles remove NAME\n"
     "\n"
     "The admin password comes from --password-file, else the environment variable\n"
     "VORLIX_PASSWORD, else a prompt on the terminal that does not echo. It is never taken\n"
@@ -82,16 +43,15 @@ bool Vorlix_CliOptions::readPort(const QString &text, quint16 &port)
 
 bool Vorlix_CliOptions::needsServer() const
 {
-    static const QStringList local = {QStringLiteral("modes"), QStringLiteral("maps"),
-                                      QStringLiteral("modifiers"), QStringLiteral("profiles"),
-                                      QStringLiteral("history")};
-    return !local.contains(command);
+    const Vorlix_CliCommand *row = Vorlix_CliCommands::find(command);
+    return !row || row->needsServer();
 }
 
 bool Vorlix_CliOptions::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setApplicationDescription(QString::fromLatin1(kIntroduction) + Vorlix_CliCommands::helpText()
+                                     + QString::fromLatin1(kAfterCommands));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help."));
@@ -211,12 +171,12 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     }
     command = positional.takeFirst();
     words = positional;
-    const auto found = wordCounts().constFind(command);
-    if (found == wordCounts().constEnd()) {
+    const Vorlix_CliCommand *row = Vorlix_CliCommands::find(command);
+    if (!row) {
         error = QStringLiteral("Unknown command '%1' (try --help)").arg(command);
         return false;
     }
-    if (csv && command != QLatin1String("bans") && command != QLatin1String("slots")) {
+    if (csv && !row->csv) {
         error = QStringLiteral("--csv is for 'bans' and 'slots'");
         return false;
     }
@@ -231,8 +191,8 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
             return false;
         }
     }
-    const int least = fromFile.isEmpty() ? found->first : 0;
-    const int most = found->second;
+    const int least = fromFile.isEmpty() ? row->leastWords : 0;
+    const int most = row->mostWords;
     if (words.size() < least || (most >= 0 && words.size() > most)) {
         error = QStringLiteral("Wrong number of words after '%1' (try --help)").arg(command);
         return false;

@@ -2,10 +2,11 @@
 
 #include "app/Log.h"
 #include "app/Vorlix_FunctionLogger.h"
+#include "cli/Vorlix_CliCatalogue.h"
+#include "cli/Vorlix_CliCommands.h"
 #include "cli/Vorlix_CliOptions.h"
 #include "cli/Vorlix_CliOutput.h"
 #include "console/Vorlix_ConsoleCommands.h"
-#include "cli/Vorlix_CliCatalogue.h"
 #include "console/Vorlix_DurationText.h"
 #include "console/Vorlix_GameCatalogue.h"
 #include "console/Vorlix_ListExport.h"
@@ -136,133 +137,83 @@ void Vorlix_CliRunner::addAction(const QString &command)
 int Vorlix_CliRunner::prepare()
 {
     VORLIX_TRACE("Vorlix_CliRunner::prepare");
-    const QString &command = options.command;
-    const QStringList &words = options.words;
-    QString built;
-    QString error;
-
-    auto readStep = [this](Step::Kind kind, const QString &text) {
-        Step step;
-        step.kind = kind;
-        step.commands.append(text);
-        steps.append(step);
-    };
-    auto variableStep = [this](int index) {
-        const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(index);
-        QString text;
-        Vorlix_ConsoleCommands::readVariable(QString::fromLatin1(definition.name), text);
-        Step step;
-        step.kind = Step::Variable;
-        step.commands.append(text);
-        step.variable = index;
-        steps.append(step);
-    };
-    auto variableIndex = [](const QString &name) {
-        const SVariableDefinition *definition = Vorlix_VariableTable::find(name);
-        return definition ? int(definition - Vorlix_VariableTable::variables().constData()) : -1;
-    };
-    // A player name goes into a command only when it cannot smuggle in one of its own.
-    auto playerAction = [&](bool (*builder)(const QString &, QString &, QString *)) {
-        if (!builder(words.first(), built, &error))
-            return refuse(Vorlix_CliOptions::Refused, QStringLiteral("Refused the name: %1").arg(error));
-        addAction(built);
-        return -1;
-    };
-
+    const Vorlix_CliCommand *row = Vorlix_CliCommands::find(options.command);
+    if (!row || !row->build)
+        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown command '%1'").arg(options.command));
     if (!options.fromFile.isEmpty())
         return prepareNameList();
-    if (command == QLatin1String("status")) {
-        readStep(Step::Status, Vorlix_ConsoleCommands::status());
-    } else if (command == QLatin1String("bans")) {
-        readStep(Step::Bans, Vorlix_ConsoleCommands::banStatus());
-    } else if (command == QLatin1String("slots")) {
-        readStep(Step::Slots, Vorlix_ConsoleCommands::reservedSlotList());
-    } else if (command == QLatin1String("kick")) {
-        return playerAction(&Vorlix_ConsoleCommands::kick);
-    } else if (command == QLatin1String("ban")) {
-        return playerAction(&Vorlix_ConsoleCommands::ban);
-    } else if (command == QLatin1String("unban")) {
-        return playerAction(&Vorlix_ConsoleCommands::banRemove);
-    } else if (command == QLatin1String("reserve")) {
-        return playerAction(&Vorlix_ConsoleCommands::addReservedSlot);
-    } else if (command == QLatin1String("unreserve")) {
-        return playerAction(&Vorlix_ConsoleCommands::removeReservedSlot);
-    } else if (command == QLatin1String("vars")) {
-        for (int i = 0; i < Vorlix_VariableTable::variables().size(); ++i)
-            variableStep(i);
-    } else if (command == QLatin1String("get")) {
-        for (const QString &name : words) {
-            const int index = variableIndex(name);
-            if (index < 0)
-                return refuse(Vorlix_CliOptions::UsageError,
-                              QStringLiteral("Unknown variable '%1' (see 'vars')").arg(name));
-            variableStep(index);
-        }
-    } else if (command == QLatin1String("set")) {
-        const int index = variableIndex(words.at(0));
-        if (index < 0)
-            return refuse(Vorlix_CliOptions::UsageError,
-                          QStringLiteral("Unknown variable '%1' (see 'vars')").arg(words.at(0)));
-        const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(index);
-        double value = 0;
-        if (!readValue(definition, words.at(1), value, error))
-            return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Not sent: %1").arg(error));
-        if (!Vorlix_ConsoleCommands::setVariable(QString::fromLatin1(definition.name),
-                                                 variableText(definition, value), built, &error))
-            return refuse(Vorlix_CliOptions::Refused, error);
-        addAction(built);
-    } else if (command == QLatin1String("map") || command == QLatin1String("playlist")) {
-        const Vorlix_CliCatalogue catalogue;
-        const QList<SGameRule *> &modes = catalogue.modes;
-        const QList<SMap *> &maps = catalogue.maps;
-        const QList<SModifier *> &modifiers = catalogue.modifiers;
+    return (this->*row->build)(*row, options.words);
+}
 
-        const SGameRule *mode = Vorlix_GameCatalogue::findGameRule(modes, words.at(0));
-        if (!mode)
-            return refuse(Vorlix_CliOptions::UsageError,
-                          QStringLiteral("Unknown game mode '%1' (see 'modes')").arg(words.at(0)));
-        if (command == QLatin1String("map")) {
-            const SMap *map = Vorlix_GameCatalogue::findMap(maps, words.at(1));
-            if (!map)
-                return refuse(Vorlix_CliOptions::UsageError,
-                              QStringLiteral("Unknown map '%1' (see 'maps')").arg(words.at(1)));
-            if (!Vorlix_GameCatalogue::isCompatible(map->gameRulesMask, mode->flag))
-                return refuse(Vorlix_CliOptions::UsageError,
-                              QStringLiteral("The map %1 cannot be played in the mode %2").arg(map->name, mode->name));
-            QString rulesCommand;
-            QString mapCommand;
-            if (!Vorlix_ConsoleCommands::gameRules(mode->id, rulesCommand, &error)
-                || !Vorlix_ConsoleCommands::map(map->id, mapCommand, &error))
-                return refuse(Vorlix_CliOptions::Refused, error);
-            // One step: the map command only makes sense after the game-rules command.
-            Step step;
-            step.kind = Step::Action;
-            step.commands = QStringList{rulesCommand, mapCommand};
-            steps.append(step);
-        } else {
-            const SModifier *modifier = Vorlix_GameCatalogue::findModifier(modifiers, words.at(1));
-            if (!modifier)
-                return refuse(Vorlix_CliOptions::UsageError,
-                              QStringLiteral("Unknown modifier '%1' (see 'modifiers')").arg(words.at(1)));
-            if (!Vorlix_GameCatalogue::isCompatible(modifier->gameRulesMask, mode->flag))
-                return refuse(Vorlix_CliOptions::UsageError,
-                              QStringLiteral("The modifier %1 cannot be combined with the mode %2")
-                                  .arg(modifier->name, mode->name));
-            if (!Vorlix_ConsoleCommands::playlist(Vorlix_ConsoleCommands::playlistWord(), mode->id,
-                                                  modifier->id, built, &error))
-                return refuse(Vorlix_CliOptions::Refused, error);
-            addAction(built);
-        }
-    } else if (command == QLatin1String("start")) {
-        addAction(Vorlix_ConsoleCommands::startGame());
-    } else if (command == QLatin1String("exec")) {
-        // The administrator's own console line, sent as it is.
-        const QString line = words.join(QLatin1Char(' '));
-        if (line.trimmed().isEmpty())
-            return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("'exec' needs a command"));
-        addAction(line);
-    } else {
-        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown command '%1'").arg(command));
+void Vorlix_CliRunner::addRead(int kind, const QString &command)
+{
+    Step step;
+    step.kind = Step::Kind(kind);
+    step.commands.append(command);
+    steps.append(step);
+}
+
+void Vorlix_CliRunner::addVariableRead(int index)
+{
+    const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(index);
+    QString text;
+    Vorlix_ConsoleCommands::readVariable(QString::fromLatin1(definition.name), text);
+    Step step;
+    step.kind = Step::Variable;
+    step.commands.append(text);
+    step.variable = index;
+    steps.append(step);
+}
+
+int Vorlix_CliRunner::variableIndex(const QString &name)
+{
+    const SVariableDefinition *definition = Vorlix_VariableTable::find(name);
+    return definition ? int(definition - Vorlix_VariableTable::variables().constData()) : -1;
+}
+
+int Vorlix_CliRunner::buildStatus(const Vorlix_CliCommand &, const QStringList &)
+{
+    addRead(Step::Status, Vorlix_ConsoleCommands::status());
+    return -1;
+}
+
+int Vorlix_CliRunner::buildBans(const Vorlix_CliCommand &, const QStringList &)
+{
+    addRead(Step::Bans, Vorlix_ConsoleCommands::banStatus());
+    return -1;
+}
+
+int Vorlix_CliRunner::buildSlots(const Vorlix_CliCommand &, const QStringList &)
+{
+    addRead(Step::Slots, Vorlix_ConsoleCommands::reservedSlotList());
+    return -1;
+}
+
+int Vorlix_CliRunner::buildPlayerAction(const Vorlix_CliCommand &row, const QStringList &words)
+{
+    // A player name goes into a command only when it cannot smuggle in one of its own.
+    QString built;
+    QString error;
+    if (!row.playerCommand(words.first(), built, &error))
+        return refuse(Vorlix_CliOptions::Refused, QStringLiteral("Refused the name: %1").arg(error));
+    addAction(built);
+    return -1;
+}
+
+int Vorlix_CliRunner::buildVars(const Vorlix_CliCommand &, const QStringList &)
+{
+    for (int i = 0; i < Vorlix_VariableTable::variables().size(); ++i)
+        addVariableRead(i);
+    return -1;
+}
+
+int Vorlix_CliRunner::buildGet(const Vorlix_CliCommand &, const QStringList &words)
+{
+    for (const QString &name : words) {
+        const int index = variableIndex(name);
+        if (index < 0)
+            return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown variable '%1' (see 'vars')").arg(name));
+        addVariableRead(index);
     }
     return -1;
 }
@@ -330,6 +281,97 @@ void Vorlix_CliRunner::printNameListResult()
             lines << QStringLiteral("  line %1: %2").arg(refusal.line).arg(Vorlix_CliOutput::terminalSafe(refusal.reason, false));
     }
     Vorlix_CliOutput::print(lines.join(QLatin1Char('\n')));
+}
+
+int Vorlix_CliRunner::buildSet(const Vorlix_CliCommand &, const QStringList &words)
+{
+    const int index = variableIndex(words.at(0));
+    if (index < 0)
+        return refuse(Vorlix_CliOptions::UsageError,
+                      QStringLiteral("Unknown variable '%1' (see 'vars')").arg(words.at(0)));
+    const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(index);
+    double value = 0;
+    QString built;
+    QString error;
+    if (!readValue(definition, words.at(1), value, error))
+        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Not sent: %1").arg(error));
+    if (!Vorlix_ConsoleCommands::setVariable(QString::fromLatin1(definition.name), variableText(definition, value),
+                                             built, &error))
+        return refuse(Vorlix_CliOptions::Refused, error);
+    addAction(built);
+    return -1;
+}
+
+const SGameRule *Vorlix_CliRunner::modeNamed(const Vorlix_CliCatalogue &catalogue, const QString &name)
+{
+    const SGameRule *mode = Vorlix_GameCatalogue::findGameRule(catalogue.modes, name);
+    if (!mode)
+        refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown game mode '%1' (see 'modes')").arg(name));
+    return mode;
+}
+
+int Vorlix_CliRunner::buildMap(const Vorlix_CliCommand &, const QStringList &words)
+{
+    const Vorlix_CliCatalogue catalogue;
+    const SGameRule *mode = modeNamed(catalogue, words.at(0));
+    if (!mode)
+        return Vorlix_CliOptions::UsageError;
+    const SMap *map = Vorlix_GameCatalogue::findMap(catalogue.maps, words.at(1));
+    if (!map)
+        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown map '%1' (see 'maps')").arg(words.at(1)));
+    if (!Vorlix_GameCatalogue::isCompatible(map->gameRulesMask, mode->flag))
+        return refuse(Vorlix_CliOptions::UsageError,
+                      QStringLiteral("The map %1 cannot be played in the mode %2").arg(map->name, mode->name));
+    QString rulesCommand;
+    QString mapCommand;
+    QString error;
+    if (!Vorlix_ConsoleCommands::gameRules(mode->id, rulesCommand, &error)
+        || !Vorlix_ConsoleCommands::map(map->id, mapCommand, &error))
+        return refuse(Vorlix_CliOptions::Refused, error);
+    // One step: the map command only makes sense after the game-rules command.
+    Step step;
+    step.kind = Step::Action;
+    step.commands = QStringList{rulesCommand, mapCommand};
+    steps.append(step);
+    return -1;
+}
+
+int Vorlix_CliRunner::buildPlaylist(const Vorlix_CliCommand &, const QStringList &words)
+{
+    const Vorlix_CliCatalogue catalogue;
+    const SGameRule *mode = modeNamed(catalogue, words.at(0));
+    if (!mode)
+        return Vorlix_CliOptions::UsageError;
+    const SModifier *modifier = Vorlix_GameCatalogue::findModifier(catalogue.modifiers, words.at(1));
+    if (!modifier)
+        return refuse(Vorlix_CliOptions::UsageError,
+                      QStringLiteral("Unknown modifier '%1' (see 'modifiers')").arg(words.at(1)));
+    if (!Vorlix_GameCatalogue::isCompatible(modifier->gameRulesMask, mode->flag))
+        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("The modifier %1 cannot be combined with the mode %2")
+                                                         .arg(modifier->name, mode->name));
+    QString built;
+    QString error;
+    if (!Vorlix_ConsoleCommands::playlist(Vorlix_ConsoleCommands::playlistWord(), mode->id, modifier->id, built,
+                                          &error))
+        return refuse(Vorlix_CliOptions::Refused, error);
+    addAction(built);
+    return -1;
+}
+
+int Vorlix_CliRunner::buildStart(const Vorlix_CliCommand &, const QStringList &)
+{
+    addAction(Vorlix_ConsoleCommands::startGame());
+    return -1;
+}
+
+int Vorlix_CliRunner::buildExec(const Vorlix_CliCommand &, const QStringList &words)
+{
+    // The administrator's own console line, sent as it is.
+    const QString line = words.join(QLatin1Char(' '));
+    if (line.trimmed().isEmpty())
+        return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("'exec' needs a command"));
+    addAction(line);
+    return -1;
 }
 
 int Vorlix_CliRunner::run(const QString &host, quint16 httpPort, quint16 gamePort, const QString &password)
@@ -721,115 +763,136 @@ void Vorlix_CliRunner::printBans()
 
 void Vorlix_CliRunner::printResult()
 {
-    const QString &command = options.command;
-    const bool json = options.json;
+    const Vorlix_CliCommand *row = Vorlix_CliCommands::find(options.command);
+    if (row && row->print)
+        (this->*row->print)();
+}
 
-    if (command == QLatin1String("status")) {
-        const SServer &server = statusReading.server;
-        if (json) {
-            QJsonObject record{{QStringLiteral("name"), server.name},
-                               {QStringLiteral("ip"), server.ip},
-                               {QStringLiteral("version"), server.version},
-                               {QStringLiteral("level"), server.level},
-                               {QStringLiteral("gameRules"), server.gameRules},
-                               {QStringLiteral("players"), server.players},
-                               {QStringLiteral("maxPlayers"), server.maxPlayers},
-                               {QStringLiteral("timeRemaining"), timeText(server.timeRemaining)}};
-            QJsonArray players;
-            for (const SPlayer &player : statusReading.players) {
-                players.append(QJsonObject{{QStringLiteral("name"), player.name},
-                                           {QStringLiteral("id"), player.id},
-                                           {QStringLiteral("ip"), player.ip},
-                                           {QStringLiteral("ping"), player.ping},
-                                           {QStringLiteral("state"), player.state},
-                                           {QStringLiteral("profile"), player.profile}});
-            }
-            Vorlix_CliOutput::printJson(QJsonObject{{QStringLiteral("server"), record},
-                                                    {QStringLiteral("players"), players}});
-            return;
-        }
-        QList<QStringList> rows = {
-            {QStringLiteral("Name"), server.name},
-            {QStringLiteral("IP"), server.ip},
-            {QStringLiteral("Version"), server.version},
-            {QStringLiteral("Level"), server.level},
-            {QStringLiteral("Game rules"), server.gameRules},
-            {QStringLiteral("Players"), QStringLiteral("%1/%2").arg(server.players).arg(server.maxPlayers)},
-            {QStringLiteral("Time remaining"), server.timeRemaining.isValid()
-                                                   ? Vorlix_DurationText::fromTime(server.timeRemaining)
-                                                   : timeText(server.timeRemaining)},
-        };
-        QString text;
-        for (const QStringList &row : rows)
-            text += row.at(0).leftJustified(16) + row.at(1) + QLatin1Char('\n');
-        text += QLatin1Char('\n');
-        QList<QStringList> players;
+void Vorlix_CliRunner::printStatus()
+{
+    const bool json = options.json;
+    const SServer &server = statusReading.server;
+    if (json) {
+        QJsonObject record{{QStringLiteral("name"), server.name},
+                           {QStringLiteral("ip"), server.ip},
+                           {QStringLiteral("version"), server.version},
+                           {QStringLiteral("level"), server.level},
+                           {QStringLiteral("gameRules"), server.gameRules},
+                           {QStringLiteral("players"), server.players},
+                           {QStringLiteral("maxPlayers"), server.maxPlayers},
+                           {QStringLiteral("timeRemaining"), timeText(server.timeRemaining)}};
+        QJsonArray players;
         for (const SPlayer &player : statusReading.players) {
-            players.append({player.name, QString::number(player.id), player.ip, QString::number(player.ping),
-                            QString::number(player.state), QString::number(player.profile)});
+            players.append(QJsonObject{{QStringLiteral("name"), player.name},
+                                       {QStringLiteral("id"), player.id},
+                                       {QStringLiteral("ip"), player.ip},
+                                       {QStringLiteral("ping"), player.ping},
+                                       {QStringLiteral("state"), player.state},
+                                       {QStringLiteral("profile"), player.profile}});
         }
-        if (players.isEmpty())
-            text += QStringLiteral("No players connected\n");
-        else
-            text += Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("ID"), QStringLiteral("IP"),
-                                             QStringLiteral("Ping"), QStringLiteral("State"),
-                                             QStringLiteral("Profile")},
-                                            players);
-        Vorlix_CliOutput::print(text);
-    } else if (command == QLatin1String("bans")) {
-        printBans();
-    } else if (command == QLatin1String("slots")) {
-        QJsonArray array;
-        QList<QStringList> rows;
-        for (const SReservedSlot &slot : slotReading.reservedSlots) {
-            array.append(QJsonObject{{QStringLiteral("name"), slot.name},
-                                     {QStringLiteral("profile"), slot.profile}});
-            rows.append({slot.name, QString::number(slot.profile)});
-        }
-        if (json)
-            Vorlix_CliOutput::printJson(array);
-        else if (options.csv)
-            Vorlix_CliOutput::print(terminalCsv(Vorlix_ListExport::reservedSlotsCsv(slotReading.reservedSlots)));
-        else
-            Vorlix_CliOutput::print(
-                Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("Profile")}, rows));
-    } else if (command == QLatin1String("vars") || command == QLatin1String("get")) {
-        QJsonObject object;
-        QList<QStringList> rows;
-        for (const auto &[index, value] : values) {
-            const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(index);
-            const QString name = QString::fromLatin1(definition.name);
-            object.insert(name, value);
-            rows.append({name, variableText(definition, value)});
-        }
-        if (json)
-            Vorlix_CliOutput::printJson(object);
-        else
-            Vorlix_CliOutput::print(
-                Vorlix_CliOutput::table({QStringLiteral("Variable"), QStringLiteral("Value")}, rows));
-    } else {
-        const QStringList sent = plannedCommands();
-        if (json) {
-            QJsonObject object{{QStringLiteral("ok"), exitCode == Vorlix_CliOptions::Success}};
-            if (sent.size() == 1) {
-                object.insert(QStringLiteral("command"), sent.first());
-                object.insert(QStringLiteral("reply"), actionReplies.value(0));
-            } else {
-                object.insert(QStringLiteral("command"), QJsonArray::fromStringList(sent));
-                object.insert(QStringLiteral("reply"), QJsonArray::fromStringList(actionReplies));
-            }
-            Vorlix_CliOutput::printJson(object);
-        } else if (command == QLatin1String("exec")) {
-            Vorlix_CliOutput::print(actionReplies.join(QLatin1Char('\n')));
-        } else {
-            // The server's own words: "OK" alone hid a player that was not found.
-            QStringList lines;
-            for (int i = 0; i < sent.size(); ++i) {
-                const QString reply = actionReplies.value(i).trimmed();
-                const QString text = reply.isEmpty() ? QStringLiteral("OK: %1").arg(sent.at(i)) : reply;
-                lines << (sent.size() > 1 ? QStringLiteral("%1: %2").arg(sent.at(i), text) : text);
-            }
-            Vorlix_CliOutput::print(lines.join(QLatin1Char('\n')));
-        }
+        Vorlix_CliOutput::printJson(QJsonObject{{QStringLiteral("server"), record},
+                                                {QStringLiteral("players"), players}});
+        return;
     }
+    QList<QStringList> rows = {
+        {QStringLiteral("Name"), server.name},
+        {QStringLiteral("IP"), server.ip},
+        {QStringLiteral("Version"), server.version},
+        {QStringLiteral("Level"), server.level},
+        {QStringLiteral("Game rules"), server.gameRules},
+        {QStringLiteral("Players"), QStringLiteral("%1/%2").arg(server.players).arg(server.maxPlayers)},
+        {QStringLiteral("Time remaining"), server.timeRemaining.isValid()
+                                               ? Vorlix_DurationText::fromTime(server.timeRemaining)
+                                               : timeText(server.timeRemaining)},
+    };
+    QString text;
+    for (const QStringList &row : rows)
+        text += row.at(0).leftJustified(16) + row.at(1) + QLatin1Char('\n');
+    text += QLatin1Char('\n');
+    QList<QStringList> players;
+    for (const SPlayer &player : statusReading.players) {
+        players.append({player.name, QString::number(player.id), player.ip, QString::number(player.ping),
+                        QString::number(player.state), QString::number(player.profile)});
+    }
+    if (players.isEmpty())
+        text += QStringLiteral("No players connected\n");
+    else
+        text += Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("ID"), QStringLiteral("IP"),
+                                         QStringLiteral("Ping"), QStringLiteral("State"),
+                                         QStringLiteral("Profile")},
+                                        players);
+    Vorlix_CliOutput::print(text);
+}
+
+void Vorlix_CliRunner::printSlots()
+{
+    QJsonArray array;
+    QList<QStringList> rows;
+    for (const SReservedSlot &slot : slotReading.reservedSlots) {
+        array.append(QJsonObject{{QStringLiteral("name"), slot.name},
+                                 {QStringLiteral("profile"), slot.profile}});
+        rows.append({slot.name, QString::number(slot.profile)});
+    }
+    if (options.json)
+        Vorlix_CliOutput::printJson(array);
+    else if (options.csv)
+        Vorlix_CliOutput::print(terminalCsv(Vorlix_ListExport::reservedSlotsCsv(slotReading.reservedSlots)));
+    else
+        Vorlix_CliOutput::print(
+            Vorlix_CliOutput::table({QStringLiteral("Name"), QStringLiteral("Profile")}, rows));
+}
+
+void Vorlix_CliRunner::printVariables()
+{
+    QJsonObject object;
+    QList<QStringList> rows;
+    for (const auto &[index, value] : values) {
+        const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(index);
+        const QString name = QString::fromLatin1(definition.name);
+        object.insert(name, value);
+        rows.append({name, variableText(definition, value)});
+    }
+    if (options.json)
+        Vorlix_CliOutput::printJson(object);
+    else
+        Vorlix_CliOutput::print(
+            Vorlix_CliOutput::table({QStringLiteral("Variable"), QStringLiteral("Value")}, rows));
+}
+
+bool Vorlix_CliRunner::printActionJson()
+{
+    if (!options.json)
+        return false;
+    const QStringList sent = plannedCommands();
+    QJsonObject object{{QStringLiteral("ok"), exitCode == Vorlix_CliOptions::Success}};
+    if (sent.size() == 1) {
+        object.insert(QStringLiteral("command"), sent.first());
+        object.insert(QStringLiteral("reply"), actionReplies.value(0));
+    } else {
+        object.insert(QStringLiteral("command"), QJsonArray::fromStringList(sent));
+        object.insert(QStringLiteral("reply"), QJsonArray::fromStringList(actionReplies));
+    }
+    Vorlix_CliOutput::printJson(object);
+    return true;
+}
+
+void Vorlix_CliRunner::printAction()
+{
+    if (printActionJson())
+        return;
+    // The server's own words: "OK" alone hid a player that was not found.
+    const QStringList sent = plannedCommands();
+    QStringList lines;
+    for (int i = 0; i < sent.size(); ++i) {
+        const QString reply = actionReplies.value(i).trimmed();
+        const QString text = reply.isEmpty() ? QStringLiteral("OK: %1").arg(sent.at(i)) : reply;
+        lines << (sent.size() > 1 ? QStringLiteral("%1: %2").arg(sent.at(i), text) : text);
+    }
+    Vorlix_CliOutput::print(lines.join(QLatin1Char('\n')));
+}
+
+void Vorlix_CliRunner::printExec()
+{
+    if (!printActionJson())
+        Vorlix_CliOutput::print(actionReplies.join(QLatin1Char('\n')));
 }

@@ -12,7 +12,10 @@
 
 class QEventLoop;
 class QTimer;
+class Vorlix_CliCatalogue;
 class Vorlix_CliOptions;
+struct SGameRule;
+struct Vorlix_CliCommand;
 class Vorlix_CryHttp;
 
 // Runs one server command of vorlix-cli through an admin session: logs in, sends the console
@@ -51,6 +54,9 @@ private Q_SLOTS:
     void answer_timeout();
 
 private:
+    // The command table points at the builders and printers below.
+    friend class Vorlix_CliCommands;
+
     struct Step
     {
         enum Kind { Status, Bans, Slots, Variable, Action };
@@ -60,6 +66,27 @@ private:
     };
 
     void addAction(const QString &command);
+    void addRead(int kind, const QString &command);
+    void addVariableRead(int index);
+    // The index of a variable in the variable table; -1 for an unknown name.
+    static int variableIndex(const QString &name);
+
+    // The game mode a command names; nullptr (the refusal printed) for an unknown one.
+    const SGameRule *modeNamed(const Vorlix_CliCatalogue &catalogue, const QString &name);
+
+    // Each builds a command's steps: -1 when they may run, else the exit status (message printed).
+    int buildStatus(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildBans(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildSlots(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildPlayerAction(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildVars(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildGet(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildSet(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildMap(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildPlaylist(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildStart(const Vorlix_CliCommand &row, const QStringList &words);
+    int buildExec(const Vorlix_CliCommand &row, const QStringList &words);
+
     int refuse(int code, const QString &message);
     void startStep();
     // Queues the current step's next command; false (and finished) when the session refused it.
@@ -75,7 +102,15 @@ private:
     // The one-line message for the way the session ended (a Vorlix_CryHttp::Failure).
     QString failureMessage(int failure, int statusCode) const;
     void printResult();
+    // Each prints a command's result as text, CSV or JSON.
+    void printStatus();
     void printBans();
+    void printSlots();
+    void printVariables();
+    void printAction();
+    void printExec();
+    // An action's result as JSON when --json is on; false otherwise.
+    bool printActionJson();
     // ban/reserve --from FILE: one action a name of the file.
     int prepareNameList();
     void printNameListResult();

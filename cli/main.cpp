@@ -8,8 +8,8 @@
 #include "cli/Vorlix_CliOutput.h"
 #include "cli/Vorlix_CliPassword.h"
 #include "cli/Vorlix_CliRunner.h"
+#include "core/Vorlix_IPStringUtils.h"
 #include "profiles/SProfile.h"
-#include "ui/Vorlix_IPStringUtils.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

@@ -404,7 +404,7 @@ void Players::BuildReservedSlotsList()
 void Players::received_status_playerlist(QString list)
 {
     VORLIX_TRACE("Players::received_status_playerlist");
-    const char *const where = "Players::received_status_playerlist";
+    const QString where = QStringLiteral("Players::received_status_playerlist");
 
     SStatusReading reading = Vorlix_ReplyParser::parseStatus(list);
     if (!reading.hasLines) {
@@ -427,7 +427,7 @@ void Players::received_status_playerlist(QString list)
 void Players::received_banslist(QString list)
 {
     VORLIX_TRACE("Players::received_banslist");
-    const char *const where = "Players::received_banslist";
+    const QString where = QStringLiteral("Players::received_banslist");
 
     if (!bansModel) {
         logError(where, QStringLiteral("Bans slots list model does not exist"));
@@ -452,7 +452,7 @@ void Players::received_banslist(QString list)
 void Players::received_reservedslotslist(QString list)
 {
     VORLIX_TRACE("Players::received_reservedslotslist");
-    const char *const where = "Players::received_reservedslotslist";
+    const QString where = QStringLiteral("Players::received_reservedslotslist");
 
     if (!reservedSlotsModel) {
         logError(where, QStringLiteral("Reserved slots list model does not exist"));

@@ -560,7 +560,7 @@ void Server::Timer_Enabled(bool enable)
     if (enable) {
         delete refreshTimer;
         refreshTimer = new QTimer;
-        refreshTimer->setInterval(kRefreshInterval);
+        refreshTimer->setInterval(refreshInterval);
         connect(refreshTimer, &QTimer::timeout, this, &Server::Timer_timeout, Qt::QueuedConnection);
         refreshTimer->start();
     } else if (refreshTimer) {

@@ -39,6 +39,10 @@ public:
     explicit Server(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~Server() override;
 
+    // The pause between two refreshes (kRefreshInterval unless a test shortens it); taken by
+    // the next connection.
+    void setRefreshInterval(int ms) { refreshInterval = ms; }
+
     // Starts a connection; true when the attempt has started (the outcome arrives as connected()
     // or disconnected()), false when it cannot start (an error box has then been shown).
     bool StartConnection(const QString &host, const QString &password, quint16 gamePort,
@@ -171,6 +175,7 @@ private:
     quint16 connectionHttpPort = 0;
     SServer status;
     QTimer *refreshTimer = nullptr;
+    int refreshInterval = kRefreshInterval;
     QSet<QString> shownNotices;       // notice texts already shown on this connection
     QStringList unknownVariables;      // named together in one box once the refresh is answered
     QSet<QString> reportedVariables;   // unknown variables already named on this connection

@@ -15,7 +15,7 @@ public:
     explicit Vorlix_ListFilter(QObject *parent = nullptr);
 
     void setFilterColumns(const QList<int> &columns);
-    void setFilterText(const QString &text);
+    void setFilterText(const QString &filter);
     QString filterText() const { return text; }
 
     // Orders two display texts as the lists do; true when left comes first.

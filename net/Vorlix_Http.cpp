@@ -30,6 +30,11 @@ Vorlix_Http::Vorlix_Http(const QString &host, quint16 port, const QString &path,
                      Qt::QueuedConnection);
 }
 
+void Vorlix_Http::setTimeoutInterval(int ms)
+{
+    timeoutTimer->setInterval(ms);
+}
+
 Vorlix_Http::~Vorlix_Http()
 {
     delete timeoutTimer;

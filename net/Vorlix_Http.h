@@ -37,6 +37,8 @@ public:
     // True once a TCP connection to the host has existed: tells a host that never answered
     // from one that closed the connection.
     bool hasConnected() const { return everConnected; }
+    // The length of one time-out tick (kTimeoutInterval unless a test shortens it).
+    void setTimeoutInterval(int ms);
 
 Q_SIGNALS:
     void connected();

@@ -3,7 +3,7 @@
 #include "app/Log.h"
 #include "app/Translate.h"
 #include "app/Vorlix_FunctionLogger.h"
-#include "ui/Vorlix_FormCheck.h"
+#include "core/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPSpinBox.h"
 #include "ui/Vorlix_IPTextBox.h"
 

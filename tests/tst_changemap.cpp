@@ -189,9 +189,7 @@ void tst_changemap::otherModeOrPlaceholderClearsTheMap()
     p.modes->setCurrentIndex(p.modes->findText(QStringLiteral("Spears")));
     QTRY_VERIFY(p.description->text().isEmpty());
     QTRY_COMPARE(p.maps->count(), 12);
-    QTest::qWait(50);
-    QVERIFY(p.description->text().isEmpty());
-    QVERIFY(p.picture->pixmap().isNull());
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return !p.description->text().isEmpty() || !p.picture->pixmap().isNull(); }));
     QVERIFY(!p.maps->currentItem());
 
     QVERIFY(p.chooseMap(QStringLiteral("Skyline")));
@@ -324,8 +322,8 @@ void tst_changemap::opensOnWhatTheServerPlays()
     status.level = level;
     status.gameRules = rules;
     p.page.Show_Server_Status(status);
-    QTest::qWait(20); // a queued change notice must not undo it
-    QCOMPARE(p.modes->currentText(), mode);
+    // A queued change notice must not undo it.
+    QVERIFY(TestSupport::nothingHappensWithin(20, [&] { return p.modes->currentText() != mode; }));
     QCOMPARE(p.maps->currentItem() ? p.maps->currentItem()->text() : QString(), map);
 }
 

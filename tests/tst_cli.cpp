@@ -41,6 +41,7 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void catalogueNeedsNoServer();
+    void docsNameEveryCommand();
     void readsTheServer();
     void longBanList();
     void actionsChangeTheServer();
@@ -198,6 +199,55 @@ void tst_cli::catalogueNeedsNoServer()
         QVERIFY2(help.out.contains(QLatin1String(word)), word);
 }
 
+// The help's command list comes from the command table; docs/cli.md must name the same commands.
+void tst_cli::docsNameEveryCommand()
+{
+    const CliResult help = run({QStringLiteral("--help")});
+    QCOMPARE(help.code, 0);
+    const int from = help.out.indexOf(QLatin1String("Server commands"));
+    const int to = help.out.indexOf(QLatin1String("The admin password"));
+    QVERIFY(from > 0 && to > from);
+    QStringList helpCommands;
+    const QRegularExpression usage(QStringLiteral("^  ([a-z]+)"));
+    for (const QString &line : help.out.mid(from, to - from).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Catalogue")))
+            helpCommands += line.section(QLatin1Char(':'), 1).simplified().split(QStringLiteral(", "));
+        for (const QString &part : line.split(QStringLiteral(" | "))) {
+            const QRegularExpressionMatch match = usage.match(part.startsWith(QLatin1String("  ")) ? part
+                                                                                                   : QStringLiteral("  ") + part);
+            if (match.hasMatch() && !helpCommands.contains(match.captured(1)))
+                helpCommands << match.captured(1);
+        }
+    }
+    QVERIFY2(helpCommands.contains(QStringLiteral("status")) && helpCommands.contains(QStringLiteral("profiles")),
+             qPrintable(helpCommands.join(QLatin1Char(' '))));
+
+    QFile docsFile(QStringLiteral(VORLIX_SOURCE_DIR "/docs/cli.md"));
+    QVERIFY(docsFile.open(QIODevice::ReadOnly));
+    const QString docs = QString::fromUtf8(docsFile.readAll());
+    for (const QString &command : std::as_const(helpCommands)) {
+        QVERIFY2(docs.contains(QStringLiteral("`%1`").arg(command)) || docs.contains(QStringLiteral("`%1 ").arg(command))
+                     || docs.contains(QStringLiteral("vorlix-cli %1").arg(command)),
+                 qPrintable(QStringLiteral("docs/cli.md does not name '%1'").arg(command)));
+    }
+    // Every command of the docs' command table exists.
+    const int table = docs.indexOf(QLatin1String("### Commands"));
+    QVERIFY(table >= 0);
+    const QRegularExpression cell(QStringLiteral("`([a-z]+)[ `]"));
+    for (const QString &line : docs.mid(table).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("###")) && !line.startsWith(QLatin1String("### Commands")))
+            break;
+        if (!line.startsWith(QLatin1String("| `")))
+            continue;
+        const QString first = line.section(QLatin1Char('|'), 1, 1);
+        auto matches = cell.globalMatch(first);
+        while (matches.hasNext()) {
+            const QString command = matches.next().captured(1);
+            QVERIFY2(helpCommands.contains(command), qPrintable(QStringLiteral("docs/cli.md names '%1'").arg(command)));
+        }
+    }
+}
+
 void tst_cli::readsTheServer()
 {
     SimProcess sim({QStringLiteral("--players"), QStringLiteral("3")});
@@ -274,7 +324,7 @@ void tst_cli::actionsChangeTheServer()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     const QStringList server = serverArguments(sim);
     auto action = [&](const QStringList &words) {
-        const CliResult result = run(server + words + QStringList{QStringLiteral("--json")});
+        CliResult result = run(server + words + QStringList{QStringLiteral("--json")});
         if (result.code != 0)
             qWarning() << words << result.code << result.err;
         return result;

@@ -1,5 +1,6 @@
 #include "app/Vorlix_Startup.h"
 #include "console/Server.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

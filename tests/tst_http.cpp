@@ -1,6 +1,7 @@
 #include "net/Vorlix_Http.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
+#include "support/TestSupport.h"
 
 #include "app/Vorlix_Startup.h"
 
@@ -76,8 +77,7 @@ void tst_http::connectOnlyRecordsTheHost()
     http.connect();
     QCOMPARE(connectedSpy.count(), 0); // never inside the caller
     QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.count(), 1, kWait);
-    QTest::qWait(50);
-    QCOMPARE(server.connectionCount(), 0);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return server.connectionCount() > 0; }));
 }
 
 void tst_http::refusedConnectionReportsTwoErrorsThenDisconnected()
@@ -89,6 +89,8 @@ void tst_http::refusedConnectionReportsTwoErrorsThenDisconnected()
         port = probe.serverPort();
     }
     Vorlix_Http http(QStringLiteral("127.0.0.1"), port, QStringLiteral("/RPC2"), QStringLiteral("text/xml"), 1);
+    constexpr int kTick = 50;
+    http.setTimeoutInterval(kTick);
     QStringList order;
     QObject::connect(&http, &Vorlix_Http::receivedHTTPError, &http,
                      [&order](Vorlix_HttpClient::Error error, const QString &text) {
@@ -104,8 +106,8 @@ void tst_http::refusedConnectionReportsTwoErrorsThenDisconnected()
     QCOMPARE(order, (QStringList{refused, refused, QStringLiteral("disconnected")}));
 
     // The connection time-out was armed while connecting; it must not report the loss again.
-    QTest::qWait(Vorlix_Http::kTimeoutTicks * Vorlix_Http::kTimeoutInterval + 700);
-    QCOMPARE(order.size(), 3);
+    QVERIFY(TestSupport::nothingHappensWithin(Vorlix_Http::kTimeoutTicks * kTick + 500,
+                                              [&] { return order.size() > 3; }));
 }
 
 void tst_http::silentServerTimesOut()

@@ -3,6 +3,7 @@
 #include "support/SimProcess.h"
 
 #include "app/Vorlix_Startup.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -204,9 +205,13 @@ void tst_httpclient::brokenResponses()
     QCOMPARE(states(stateSpy).mid(states(stateSpy).size() - 2),
              (QList<int>{Vorlix_HttpClient::Closing, Vorlix_HttpClient::Unconnected}));
     QVERIFY(!client.hasPendingRequests());
-    QTest::qWait(50);
-    for (const QList<QVariant> &arguments : finished)
-        QVERIFY(arguments.at(0).toInt() != queued);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] {
+        for (const QList<QVariant> &arguments : std::as_const(finished)) {
+            if (arguments.at(0).toInt() == queued)
+                return true;
+        }
+        return false;
+    }));
 }
 
 void tst_httpclient::reconnectsAfterServerClose()
@@ -274,8 +279,7 @@ void tst_httpclient::abortEndsCurrentAndDropsQueue()
     QCOMPARE(finished.last(), (QList<QVariant>{first, true}));
     QCOMPARE(client.error(), Vorlix_HttpClient::Aborted);
     QCOMPARE(done.count(), 1);
-    QTest::qWait(100);
-    QCOMPARE(started.count(), 2); // setHost and /a; /b never started
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return started.count() != 2; })); // setHost and /a; /b never started
     QCOMPARE(client.state(), Vorlix_HttpClient::Unconnected);
 }
 

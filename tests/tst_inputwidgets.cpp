@@ -333,9 +333,7 @@ void tst_inputwidgets::enterAndEscapeStayInTheBox()
         typeKey(key);
         QCoreApplication::processEvents();
     }
-    QTest::qWait(50);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(finished.count(), 0);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return !dialog.isVisible() || finished.count() > 0; }));
 }
 
 void tst_inputwidgets::spinboxReportsCommittedChangesOnce()
@@ -371,14 +369,13 @@ void tst_inputwidgets::spinboxReportsCommittedChangesOnce()
     commitByTyping(QStringLiteral("10"), true);
     commitByTyping(QStringLiteral("10"), false);
     window.other->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(50);
-    QCOMPARE(reports.size(), 2);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return reports.size() != 2; }));
 
     // Enter commits; leaving afterwards does not report it again.
     commitByTyping(QStringLiteral("11"), false);
     QTRY_COMPARE(reports.size(), 4);
     window.other->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(50);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return reports.size() != 4; }));
     QCOMPARE(reports, QStringList({"number 10", "text 10", "number 11", "text 11"}));
 }
 
@@ -393,8 +390,7 @@ void tst_inputwidgets::spinboxReportsProgrammaticValueAtNextCommit()
     QVERIFY(window.show());
 
     spin->setValue(42.5);
-    QTest::qWait(50);
-    QCOMPARE(texts.count(), 0); // set by the program: not reported now
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return texts.count() > 0; })); // set by the program: not reported now
 
     spin->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(spin->hasFocus());
@@ -404,8 +400,7 @@ void tst_inputwidgets::spinboxReportsProgrammaticValueAtNextCommit()
 
     spin->setFocus(Qt::OtherFocusReason);
     window.other->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(50);
-    QCOMPARE(texts.count(), 1);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return texts.count() != 1; }));
 }
 
 void tst_inputwidgets::clickOnStepButtonCommitsTypedValueFirst()

@@ -1,12 +1,12 @@
 #include "app/AppContext.h"
 #include "console/Server.h"
+#include "console/Vorlix_ActionHistory.h"
+#include "core/Vorlix_FormCheck.h"
 #include "profiles/Vorlix_ProfilesDB.h"
 #include "support/ModalWatcher.h"
 #include "support/ProfileStoreFixture.h"
-#include "console/Vorlix_ActionHistory.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
-#include "ui/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPTextBox.h"
 #include "ui/Vorlix_MainWindow.h"
 #include "update/Vorlix_SplashScreen.h"
@@ -171,10 +171,7 @@ void tst_mainwindow::disabledActionsDoNothing()
     w.action("actionSave_current_profile")->trigger();
     for (const Qt::Key key : {Qt::Key_S, Qt::Key_I, Qt::Key_E})
         QTest::keyClick(&w.window, key, Qt::ControlModifier);
-    QTest::qWait(300);
-
-    QCOMPARE(watcher.dialogsSeen, 0);
-    QVERIFY(watcher.boxes.isEmpty());
+    QVERIFY(TestSupport::nothingHappensWithin(300, [&] { return watcher.dialogsSeen > 0 || !watcher.boxes.isEmpty(); }));
     QCOMPARE(w.profiles->model()->rowCount(), 0);
     QVERIFY(w.window.isVisible());
 
@@ -350,8 +347,7 @@ void tst_mainwindow::shownOnlyWhenLoadingCompleted()
     QCOMPARE(reported.last(), 1);
     for (int action : reported.mid(1, reported.size() - 2))
         QVERIFY2(action >= 2 && action <= 6, qPrintable(QString::number(action)));
-    QTest::qWait(100);
-    QVERIFY(!w.window.isVisible());
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return w.window.isVisible(); }));
 
     Q_EMIT splash->completed();
     QTRY_VERIFY(w.window.isVisible());

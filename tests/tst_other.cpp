@@ -258,8 +258,7 @@ void tst_other::opensOnWhatTheServerPlays()
     SServer status;
     status.gameRules = QStringLiteral("teamdeathmatch");
     p.page.Show_Server_Status(status);
-    QTest::qWait(20);
-    QCOMPARE(p.modes->currentText(), QStringLiteral("Team Deathmatch"));
+    QVERIFY(TestSupport::nothingHappensWithin(20, [&] { return p.modes->currentText() != QStringLiteral("Team Deathmatch"); }));
     QVERIFY(p.modifiers->count() > 0);
 
     QVERIFY(p.chooseMode(QStringLiteral("Spears")));

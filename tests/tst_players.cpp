@@ -365,8 +365,7 @@ void tst_players::noRowEmitsNothing()
     auto *pressed = page.findChild<QPushButton *>(button);
     QVERIFY(pressed);
     QTest::mouseClick(pressed, Qt::LeftButton);
-    QTest::qWait(100);
-    QCOMPARE(recorder.calls, QStringList());
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return !recorder.calls.isEmpty(); }));
     QVERIFY(pressed->isEnabled());
 }
 
@@ -492,8 +491,7 @@ void tst_players::emptyManualName()
     QCOMPARE(boxes.texts(), QStringList{"Player name field is empty"});
     QTRY_VERIFY(pressed->isEnabled());
     QVERIFY(disabledDuringBox);
-    QTest::qWait(50);
-    QCOMPARE(recorder.calls, QStringList());
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return !recorder.calls.isEmpty(); }));
     QCOMPARE(field->text(), typed);
 }
 
@@ -758,7 +756,7 @@ void tst_players::contextMenus()
         QTRY_COMPARE(recorder.calls, expected);
     if (!clipboard.isEmpty())
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
-    QTest::qWait(20);
+    QVERIFY(TestSupport::nothingHappensWithin(20, [&] { return recorder.calls != expected; }));
     QCOMPARE(recorder.calls, expected);
 
     // With no row, an entry sends nothing.
@@ -767,8 +765,7 @@ void tst_players::contextMenus()
     Recorder none(empty);
     QAction *idle = menuEntry(child<QTableView>(empty, qPrintable(view)), entry);
     idle->trigger();
-    QTest::qWait(20);
-    QCOMPARE(none.calls, QStringList());
+    QVERIFY(TestSupport::nothingHappensWithin(20, [&] { return !none.calls.isEmpty(); }));
 }
 
 void tst_players::deleteKey_data()
@@ -797,8 +794,7 @@ void tst_players::deleteKey()
     Recorder recorder(page);
     QTest::keyClick(table, Qt::Key_Delete);
     QTRY_COMPARE(recorder.calls, expected);
-    QTest::qWait(20);
-    QCOMPARE(recorder.calls, expected);
+    QVERIFY(TestSupport::nothingHappensWithin(20, [&] { return recorder.calls != expected; }));
 }
 
 void tst_players::selectedNotCurrent_data()

@@ -1,9 +1,9 @@
+#include "core/Vorlix_FormCheck.h"
 #include "profiles/Vorlix_ProfileModify.h"
 #include "profiles/Vorlix_ProfileSave.h"
 #include "support/ModalWatcher.h"
 #include "support/ProfileStoreFixture.h"
 #include "support/TestSupport.h"
-#include "ui/Vorlix_FormCheck.h"
 #include "ui/Vorlix_IPTextBox.h"
 
 #include <QCheckBox>
@@ -313,9 +313,7 @@ void tst_profiledialogs::unknownButtonsAreOnlyLogged()
 
     QVERIFY2(out.contains(QStringLiteral("message:'Button does not exist'")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("message:'Button incorrect'")), qPrintable(out));
-    QTest::qWait(50);
-    QVERIFY(finished.isEmpty());
-    QVERIFY(watcher.boxes.isEmpty());
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return !finished.isEmpty() || !watcher.boxes.isEmpty(); }));
 }
 
 QTEST_MAIN(tst_profiledialogs)

@@ -1,5 +1,6 @@
 #include "net/Vorlix_ReconnectPolicy.h"
 #include "net/Vorlix_Reconnector.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -104,8 +105,7 @@ void tst_reconnect::stopCancelsThePause()
     QSignalSpy due(&reconnector, &Vorlix_Reconnector::attemptDue);
     QVERIFY(reconnector.schedule(Vorlix_ReconnectPolicy::Busy));
     reconnector.stop();
-    QTest::qWait(300); // several pauses' worth
-    QCOMPARE(due.count(), 0);
+    QVERIFY(TestSupport::nothingHappensWithin(300, [&] { return due.count() > 0; })); // several pauses' worth
     QVERIFY(!reconnector.schedule(Vorlix_ReconnectPolicy::Refused));
     QVERIFY(!reconnector.isActive());
 }

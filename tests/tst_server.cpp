@@ -6,12 +6,13 @@
 #include "console/Vorlix_StatusStrip.h"
 #include "console/Vorlix_VariableTable.h"
 #include "net/Vorlix_CryHttp.h"
+#include "support/GuiTestSupport.h"
 #include "support/ModalWatcher.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
-#include "ui/Vorlix_CustomSpinbox.h"
 #include "ui/Vorlix_Confirm.h"
+#include "ui/Vorlix_CustomSpinbox.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -328,8 +329,7 @@ void tst_server::commandsWhileDisconnected()
     ModalWatcher &watcher = c.boxes;
     QTest::mouseClick(page->findChild<QPushButton *>(button), Qt::LeftButton);
     QTRY_COMPARE(watcher.count(), boxes);
-    QTest::qWait(100);
-    QCOMPARE(watcher.count(), boxes);
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return watcher.count() != boxes; }));
     for (const ModalWatcher::Box &box : watcher.seen()) {
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.text, QStringLiteral("Not connected to server"));
@@ -496,8 +496,7 @@ void tst_server::connectsAndFills()
     QVERIFY(c.strip->isHidden());
     QCOMPARE(c.strip->mapText(), QStringLiteral("?"));
     QCOMPARE(column0(c.table("playerList")).size(), 4);
-    QTest::qWait(200);
-    QCOMPARE(watcher.count(), 0);
+    QVERIFY(TestSupport::nothingHappensWithin(200, [&] { return watcher.count() > 0; }));
 }
 
 void tst_server::actionsReachSimulator()
@@ -507,6 +506,8 @@ void tst_server::actionsReachSimulator()
     Console c;
     Variables *variables = c.variables;
     ModalWatcher &watcher = c.boxes;
+    // Refreshes back to back, so the check of the next tick below does not wait out 10 s.
+    c.server.setRefreshInterval(500);
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.table("playerList")->rowCount(), 4, kWait);
 
@@ -544,8 +545,7 @@ void tst_server::actionsReachSimulator()
     QCOMPARE(c.strip->gameModeText(), QStringLiteral("Capture the Relay"));
     QCOMPARE(c.server.currentStatus().level, QStringLiteral("Multiplayer/c3mp_dam"));
     QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).count(QStringLiteral("g_timelimit")) >= 2, kWait);
-    QTest::qWait(500);
-    QCOMPARE(limit->value(), newLimit);
+    QVERIFY(TestSupport::nothingHappensWithin(500, [&] { return limit->value() != newLimit; }));
 
     // Reserved slots are off on a fresh simulator; an unknown command gets its own box.
     QTRY_VERIFY(watcher.texts().contains(QStringLiteral("Reserved slot system is currently unactive")));
@@ -631,8 +631,7 @@ void tst_server::simulatorDies()
     QVERIFY(!c.server.isConnected());
     QVERIFY(c.strip->isHidden());
     sim.reset();
-    QTest::qWait(300);
-    QCOMPARE(c.disconnectedSpy.count(), 1);
+    QVERIFY(TestSupport::nothingHappensWithin(300, [&] { return c.disconnectedSpy.count() > 1; }));
 }
 
 void tst_server::disconnectMidRefresh()
@@ -646,8 +645,10 @@ void tst_server::disconnectMidRefresh()
     QTest::qWait(400);
     QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
     QTRY_COMPARE(c.disconnectedSpy.count(), 1);
-    QTest::qWait(1500); // replies still on their way must land harmlessly
-    QCOMPARE(c.disconnectedSpy.count(), 1);
+    // Replies still on their way must land harmlessly.
+    QVERIFY(TestSupport::nothingHappensWithin(1500, [&] {
+        return c.disconnectedSpy.count() > 1 || watcher.texts().contains(QStringLiteral("Cannot connect to server"));
+    }));
     QVERIFY(!watcher.texts().contains(QStringLiteral("Cannot connect to server")));
 
     // And the console connects again afterwards.
@@ -669,8 +670,7 @@ void tst_server::simulatorClosesMidRefresh()
     QVERIFY2(watcher.texts().contains(QStringLiteral("The connection to the server was lost")),
              qPrintable(watcher.texts().join(QLatin1Char('|'))));
     QVERIFY(!c.server.isConnected());
-    QTest::qWait(300);
-    QCOMPARE(c.disconnectedSpy.count(), 1);
+    QVERIFY(TestSupport::nothingHappensWithin(300, [&] { return c.disconnectedSpy.count() > 1; }));
     QCOMPARE(sim.stop(), 0);
 }
 
@@ -748,7 +748,10 @@ void tst_server::unknownVariablesNamedOnce()
     QVERIFY(c.connectTo(sim));
     // The reserved-slot system is off on this server: one box, and the strip says so.
     QTRY_COMPARE_WITH_TIMEOUT(c.boxes.texts().filter(QStringLiteral("these variables")).size(), 1, kWait);
-    QTest::qWait(300);
+    (void)TestSupport::nothingHappensWithin(300, [&] {
+        return c.boxes.texts().filter(QStringLiteral("variable")).size() > 1
+               || !c.boxes.texts().filter(QStringLiteral("Unknown command")).isEmpty();
+    });
     const QStringList named = c.boxes.texts().filter(QStringLiteral("variable"));
     QCOMPARE(named.size(), 1);
     QVERIFY(c.boxes.texts().filter(QStringLiteral("Unknown command")).isEmpty());
@@ -774,8 +777,7 @@ void tst_server::unknownVariablesNamedOnce()
     const int before = posted(sim.errorOutput()).size();
     QMetaObject::invokeMethod(&c.server, "Timer_timeout", Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).size() >= before + 50, kWait);
-    QTest::qWait(300);
-    QCOMPARE(c.boxes.count(), boxes);
+    QVERIFY(TestSupport::nothingHappensWithin(300, [&] { return c.boxes.count() != boxes; }));
     QCOMPARE(sim.stop(), 0);
 }
 
@@ -877,7 +879,7 @@ void tst_server::reconnectOffReportsTheLoss()
     QTRY_COMPARE(errorBoxes(c.boxes), QStringList{QStringLiteral("The connection to the server was lost")});
     // Well after the simulator is back, still the one login.
     QTRY_VERIFY_WITH_TIMEOUT(sim.errorOutput().contains(QLatin1String("restart: listening again")), kWait);
-    QTest::qWait(1500);
+    QVERIFY(TestSupport::nothingHappensWithin(1500, [&] { return logins(sim.errorOutput()) > 1; }));
     QCOMPARE(logins(sim.errorOutput()), 1);
 }
 
@@ -899,7 +901,7 @@ void tst_server::disconnectStopsReconnecting()
     QVERIFY(c.variables->isEnabled());
     // Past the pause and the simulator's return: no attempt was made.
     QTRY_VERIFY_WITH_TIMEOUT(sim.errorOutput().contains(QLatin1String("restart: listening again")), kWait);
-    QTest::qWait(2000);
+    QVERIFY(TestSupport::nothingHappensWithin(2000, [&] { return logins(sim.errorOutput()) > 1; }));
     QCOMPARE(logins(sim.errorOutput()), 1);
     QVERIFY2(errorBoxes(c.boxes).isEmpty(), qPrintable(c.boxes.texts().join(QLatin1Char('\n'))));
 }
@@ -922,8 +924,8 @@ void tst_server::refusedPasswordStopsReconnecting()
     QTRY_COMPARE_WITH_TIMEOUT(c.disconnectedSpy.count(), 1, kWait);
     QVERIFY(!c.server.isReconnecting());
     QTRY_COMPARE(c.boxes.texts(), QStringList{QStringLiteral("Authorization failed")});
-    QTest::qWait(1000); // three pauses' worth
-    QCOMPARE(logins(second.errorOutput()), 1);
+    // Three pauses' worth.
+    QVERIFY(TestSupport::nothingHappensWithin(1000, [&] { return logins(second.errorOutput()) > 1; }));
 }
 
 QTEST_MAIN(tst_server)

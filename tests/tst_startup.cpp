@@ -185,9 +185,7 @@ void tst_startup::failedCheckKeepsWindowHidden()
     QCOMPARE(box->parentWidget(), splash.data());
 
     // However long the box stays open, loading does not complete.
-    QTest::qWait(1000);
-    QVERIFY(!main->isVisible());
-    QVERIFY(splash && splash->isVisible());
+    QVERIFY(TestSupport::nothingHappensWithin(1000, [&] { return main->isVisible() || !splash || !splash->isVisible(); }));
     QCOMPARE(visibleAtReport.size(), 8);
 
     QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
@@ -270,8 +268,7 @@ void tst_startup::realProgram()
         output += process.readAllStandardOutput();
     }
     QVERIFY2(output.contains(logged.toLatin1()), output.constData());
-    QTest::qWait(500);
-    QCOMPARE(process.state(), QProcess::Running);
+    QVERIFY(TestSupport::nothingHappensWithin(500, [&] { return process.state() != QProcess::Running; }));
     process.terminate();
     if (!process.waitForFinished(30000)) {
         process.kill();

@@ -52,7 +52,7 @@ namespace {
 void finishCheck(QSignalSpy &upToDate, QSignalSpy &cant, int timeout = 20000)
 {
     QTRY_VERIFY_WITH_TIMEOUT(upToDate.count() + cant.count() > 0, timeout);
-    QTest::qWait(300);
+    (void)TestSupport::nothingHappensWithin(300, [&] { return upToDate.count() + cant.count() > 1; });
 }
 
 } // namespace
@@ -210,7 +210,7 @@ void tst_updater::secondReplyIgnored()
     QVERIFY(QMetaObject::invokeMethod(&updater, "receivedError",
                                       Q_ARG(Vorlix_HttpClient::Error, Vorlix_HttpClient::UnknownError),
                                       Q_ARG(QString, QStringLiteral("late"))));
-    QTest::qWait(200);
+    QVERIFY(TestSupport::nothingHappensWithin(200, [&] { return upToDateSpy.count() > 1 || cantSpy.count() > 0; }));
     QCOMPARE(upToDateSpy.count(), 1);
     QCOMPARE(upToDateSpy.at(0), (QList<QVariant>{true, QString()}));
     QCOMPARE(cantSpy.count(), 0);
@@ -227,12 +227,15 @@ void tst_updater::refusedConnection()
     setServer(QStringLiteral("127.0.0.1:%1").arg(port));
 
     Vorlix_Updater updater;
+    constexpr int kBound = 300;
+    updater.setCheckTimeout(kBound);
     QSignalSpy upToDateSpy(&updater, &Vorlix_Updater::upToDate);
     QSignalSpy cantSpy(&updater, &Vorlix_Updater::cantCheckForUpdate);
     updater.checkForUpdate();
     QTRY_COMPARE_WITH_TIMEOUT(cantSpy.count(), 1, 20000);
     // The transport reports the failure twice and then a close; the bound passes as well.
-    QTest::qWait(Vorlix_Updater::kCheckTimeout + 1500);
+    QVERIFY(TestSupport::nothingHappensWithin(kBound + 1000,
+                                              [&] { return cantSpy.count() > 1 || upToDateSpy.count() > 0; }));
     QCOMPARE(cantSpy.count(), 1);
     QCOMPARE(upToDateSpy.count(), 0);
     QCOMPARE(updater.progress(), 100);
@@ -261,7 +264,7 @@ void tst_updater::silentServer()
     // A late close or body after the bound changes nothing.
     for (QTcpSocket *socket : accepted)
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n<vorlixUpdater/>");
-    QTest::qWait(1000);
+    QVERIFY(TestSupport::nothingHappensWithin(1000, [&] { return cantSpy.count() > 1 || upToDateSpy.count() > 0; }));
     const QString log = capture.stop();
 
     QVERIFY(!accepted.isEmpty());
@@ -295,7 +298,8 @@ void tst_updater::malformedSetting()
     QSignalSpy cantSpy(&updater, &Vorlix_Updater::cantCheckForUpdate);
     TestSupport::StdoutCapture capture;
     updater.checkForUpdate();
-    QTest::qWait(200);
+    QTRY_COMPARE(cantSpy.count(), 1);
+    (void)TestSupport::nothingHappensWithin(200, [&] { return cantSpy.count() > 1; });
     const QString log = capture.stop();
     QCOMPARE(cantSpy.count(), 1);
     QCOMPARE(upToDateSpy.count(), 0);

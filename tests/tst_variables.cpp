@@ -295,8 +295,7 @@ void tst_variables::committedChange()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     if (sent.isEmpty()) {
-        QTest::qWait(100);
-        QCOMPARE(changed.count(), 0);
+        QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return changed.count() > 0; }));
         return;
     }
     QTRY_COMPARE(changed.count(), 1);
@@ -305,7 +304,7 @@ void tst_variables::committedChange()
 
     // Leaving the field with the same value sends nothing more.
     spinBox(*page, QStringLiteral("g_scoreLimit"))->setFocus(Qt::OtherFocusReason);
-    QTest::qWait(100);
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return changed.count() > 1; }));
     QCOMPARE(changed.count(), 1);
 }
 
@@ -336,8 +335,7 @@ void tst_variables::onlyTypedValuesAreSent()
     QTRY_VERIFY(first->hasFocus());
     for (int i = 0; i < 47; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(100);
-    QCOMPARE(changed.count(), 0);
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return changed.count() > 0; }));
     if (readBack)
         QCOMPARE(spinBox(*page, QStringLiteral("g_timelimit"))->value(), 25.0);
 }
@@ -381,8 +379,7 @@ void tst_variables::readBackKeepsTheEdit()
     spinBox(*page, QStringLiteral("g_scoreLimit"))->setFocus(Qt::OtherFocusReason);
     if (sent.isEmpty()) {
         QTRY_COMPARE(box->value(), shownAfter); // the held-back read-back applies
-        QTest::qWait(100);
-        QCOMPARE(changed.count(), 0);
+        QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return changed.count() > 0; }));
     } else {
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0), QList<QVariant>({QStringLiteral("g_timelimit"), sent}));
@@ -437,8 +434,7 @@ void tst_variables::setVariable()
     QSignalSpy changed(&page, &Variables::variable_changed);
     page.set_variable(reply);
     QCOMPARE(spinBox(page, name)->findChild<QLineEdit *>()->text(), shown);
-    QTest::qWait(20);
-    QCOMPARE(changed.count(), 0);
+    QVERIFY(TestSupport::nothingHappensWithin(20, [&] { return changed.count() > 0; }));
 }
 
 void tst_variables::setVariableFailures_data()

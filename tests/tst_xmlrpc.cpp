@@ -3,6 +3,7 @@
 #include "support/SimProcess.h"
 
 #include "app/Vorlix_Startup.h"
+#include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -374,8 +375,7 @@ void tst_xmlrpc::channelReportsErrors()
     channel.execute(QStringLiteral("status"));
 
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), count, 60000);
-    QTest::qWait(100);
-    QCOMPARE(errors.count(), count);
+    QVERIFY(TestSupport::nothingHappensWithin(100, [&] { return errors.count() != count; }));
     for (const QList<QVariant> &arguments : errors)
         QVERIFY2(arguments.at(0).toString().startsWith(prefix), qPrintable(arguments.at(0).toString()));
     QCOMPARE(data.count(), 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Vorlix_IPStringUtils.h"
+#include "core/Vorlix_IPStringUtils.h"
 
 #include <QWidget>
 

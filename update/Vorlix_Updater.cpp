@@ -40,6 +40,11 @@ Vorlix_Updater::Vorlix_Updater(QObject *parent)
     connect(timeoutTimer, &QTimer::timeout, this, &Vorlix_Updater::checkTimedOut, Qt::QueuedConnection);
 }
 
+void Vorlix_Updater::setCheckTimeout(int ms)
+{
+    timeoutTimer->setInterval(ms);
+}
+
 Vorlix_Updater::~Vorlix_Updater()
 {
     VORLIX_TRACE("Vorlix_Updater::~Vorlix_Updater");
@@ -227,7 +232,7 @@ void Vorlix_Updater::checkTimedOut()
     if (handled)
         return;
     logError(QStringLiteral("Vorlix_Updater::checkTimedOut"),
-             QStringLiteral("No answer from update server within %1 seconds").arg(kCheckTimeout / 1000));
+             QStringLiteral("No answer from update server within %1 seconds").arg(timeoutTimer->interval() / 1000));
     fail();
 }
 

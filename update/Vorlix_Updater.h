@@ -35,6 +35,8 @@ public:
     void checkForUpdate();
 
     int progress() const { return m_progress; }
+    // The bound on one check (kCheckTimeout unless a test shortens it); for the next check.
+    void setCheckTimeout(int ms);
 
     // The configured update server: the setting, or the built-in default when the setting is
     // absent. Empty means that no check is to be made.

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "ui/Vorlix_IPStringUtils.h"
+#include "core/Vorlix_IPStringUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

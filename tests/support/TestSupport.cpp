@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QStackedWidget>
+#include <QTest>
 #include <QUuid>
 
 #include <cstdio>
@@ -50,10 +49,9 @@ QString StdoutCapture::stop()
     return text;
 }
 
-QWidget *pageOnShow(const QScrollArea *area)
+bool nothingHappensWithin(int ms, const std::function<bool()> &happened)
 {
-    auto *stack = qobject_cast<QStackedWidget *>(area->widget());
-    return stack ? stack->currentWidget() : area->widget();
+    return !QTest::qWaitFor(happened, ms);
 }
 
 QStringList postedCommands(const QString &simLog)

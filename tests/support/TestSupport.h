@@ -3,11 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class QProcess;
-class QScrollArea;
-class QWidget;
+#include <functional>
 
-// Helpers shared by the tests.
+class QProcess;
+
+// Helpers shared by the tests; they need no widgets (GuiTestSupport.h has those that do).
 namespace TestSupport {
 
 // Redirects the process's standard output into a temporary file until stop(); used to read the
@@ -29,8 +29,10 @@ private:
     QString path;
 };
 
-// The console page on show in the console's scroll area (the pages sit in a stack there).
-QWidget *pageOnShow(const QScrollArea *area);
+// Runs the event loop for ms milliseconds: true when happened() stayed false all along. For the
+// checks that something does not follow (a second signal, a command that must not be sent);
+// everything that must happen is waited for with QTRY_* instead.
+bool nothingHappensWithin(int ms, const std::function<bool()> &happened);
 
 // The console commands a simulator started with --verbose logged ("POST /RPC2 command"), in order.
 QStringList postedCommands(const QString &simLog);

@@ -1,7 +1,7 @@
-#include "ui/Vorlix_FormCheck.h"
+#include "core/Vorlix_FormCheck.h"
 
 #include "app/Translate.h"
-#include "ui/Vorlix_IPStringUtils.h"
+#include "core/Vorlix_IPStringUtils.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "ui/Vorlix_IPStringUtils.h"
+#include "core/Vorlix_IPStringUtils.h"
 
 #include "app/Log.h"
 
