@@ -10,6 +10,7 @@
 #include "relay/Vorlix_RelayAudit.h"
 #include "relay/Vorlix_RelayRights.h"
 #include "relay/Vorlix_RelayUpstream.h"
+#include "support/GuiTestSupport.h"
 #include "support/ModalWatcher.h"
 #include "support/RelayProcess.h"
 #include "support/SimProcess.h"

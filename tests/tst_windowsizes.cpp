@@ -1,4 +1,5 @@
 #include "console/Server.h"
+#include "support/GuiTestSupport.h"
 #include "support/ProfileStoreFixture.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
