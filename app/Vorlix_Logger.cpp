@@ -73,7 +73,9 @@ const int kLogFilesAtOnce = 16;
 class LogLockHolder : public QObject
 {
 public:
-    explicit LogLockHolder(QLockFile *lock) : QObject(QCoreApplication::instance()), lock(lock) {}
+    explicit LogLockHolder(QLockFile *lock)
+        : QObject(QCoreApplication::instance())
+        , lock(lock) {}
     ~LogLockHolder() override { delete lock; }
 
 private:

@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,13 +34,12 @@ QString banReply(int rows)
     QString text;
     text.reserve((rows + 5) * 64);
     text += Vorlix_ReplyParser::banRule + "\n" + Vorlix_ReplyParser::banHeading + "\n"
-        + Vorlix_ReplyParser::banRule + "\n";
+            + Vorlix_ReplyParser::banRule + "\n";
     for (int i = 0; i < rows; ++i) {
         text += QLatin1Char('|') + cell(QStringLiteral("Player_%1").arg(i * 37 % 100003), 32)
-            + QLatin1Char('|') + cell(QString::number(100000 + i), 10) + QLatin1Char('|')
-            + cell(QStringLiteral("%1:%2:%3").arg(i % 24, 2, 10, QLatin1Char('0'))
-                       .arg(i % 60, 2, 10, QLatin1Char('0')).arg(i * 7 % 60, 2, 10, QLatin1Char('0')), 14)
-            + QStringLiteral("|\n");
+                + QLatin1Char('|') + cell(QString::number(100000 + i), 10) + QLatin1Char('|')
+                + cell(QStringLiteral("%1:%2:%3").arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')).arg(i * 7 % 60, 2, 10, QLatin1Char('0')), 14)
+                + QStringLiteral("|\n");
     }
     return text + Vorlix_ReplyParser::banRule + "\n";
 }
@@ -49,10 +48,10 @@ QString reservedSlotReply(int rows)
 {
     QString text;
     text += Vorlix_ReplyParser::reservedSlotRule + "\n" + Vorlix_ReplyParser::reservedSlotHeading
-        + "\n" + Vorlix_ReplyParser::reservedSlotRule + "\n";
+            + "\n" + Vorlix_ReplyParser::reservedSlotRule + "\n";
     for (int i = 0; i < rows; ++i) {
         text += QLatin1Char('|') + cell(QStringLiteral("Member_%1").arg(i), 32) + QLatin1Char('|')
-            + cell(QString::number(200000 + i), 10) + QStringLiteral("|\n");
+                + cell(QString::number(200000 + i), 10) + QStringLiteral("|\n");
     }
     return text + Vorlix_ReplyParser::reservedSlotRule + "\n";
 }
@@ -60,21 +59,27 @@ QString reservedSlotReply(int rows)
 QString statusReply(int players)
 {
     QString text = QStringLiteral(
-        "-----------------------------------------\n"
-        "Server Status:\n"
-        "name: Benchmark Server\n"
-        "ip: 192.168.1.20\n"
-        "version: 1.3.9.4\n"
-        "level: Multiplayer/c3mp_airport\n"
-        "gamerules: TeamDeathMatch\n"
-        "players: %1/64\n"
-        "time remaining: 12:30\n"
-        "-----------------------------------------\n"
-        "Connection Status:\n").arg(players);
+                       "-----------------------------------------\n"
+                       "Server Status:\n"
+                       "name: Benchmark Server\n"
+                       "ip: 192.168.1.20\n"
+                       "version: 1.3.9.4\n"
+                       "level: Multiplayer/c3mp_airport\n"
+                       "gamerules: TeamDeathMatch\n"
+                       "players: %1/64\n"
+                       "time remaining: 12:30\n"
+                       "-----------------------------------------\n"
+                       "Connection Status:\n")
+                       .arg(players);
     for (int i = 0; i < players; ++i) {
         text += QStringLiteral("name: Player_%1  id: %2  ip: 10.0.%3.%4:64%5  ping: %6  state: 3 profile: %7\n")
-                    .arg(i).arg(i + 1).arg(i / 250).arg(i % 250).arg(i % 100, 2, 10, QLatin1Char('0'))
-                    .arg(20 + i * 3 % 200).arg(300000 + i);
+                    .arg(i)
+                    .arg(i + 1)
+                    .arg(i / 250)
+                    .arg(i % 250)
+                    .arg(i % 100, 2, 10, QLatin1Char('0'))
+                    .arg(20 + i * 3 % 200)
+                    .arg(300000 + i);
     }
     return text;
 }
@@ -129,7 +134,10 @@ void reportStoreLoad(int count)
         for (int i = 0; i < count; ++i) {
             settings.setValue(QStringLiteral("PROFILE_N_%1").arg(i),
                               QStringLiteral("Server_%1;10.0.%2.%3;%4;64087;8080")
-                                  .arg(i).arg((i / 250) % 250).arg(i % 250).arg(QStringLiteral("$vx1$AAAA")));
+                                  .arg(i)
+                                  .arg((i / 250) % 250)
+                                  .arg(i % 250)
+                                  .arg(QStringLiteral("$vx1$AAAA")));
             indexes << QString::number(i);
         }
         settings.setValue(QStringLiteral("PROFILE_INDEXES"), indexes.join(QLatin1Char(';')));

@@ -121,8 +121,7 @@ int main(int argc, char *argv[])
     measure("node bomb (1.9 million values)",
             wrap("<value><array><data>" + QByteArray("<value/>").repeated(1900000) + "</data></array></value>"),
             readReply);
-    measure("one string, 16 MiB", filled("<?xml version=\"1.0\"?><methodResponse><params><param><value><string>", "x",
-                   "</string></value></param></params></methodResponse>"), readReply);
+    measure("one string, 16 MiB", filled("<?xml version=\"1.0\"?><methodResponse><params><param><value><string>", "x", "</string></value></param></params></methodResponse>"), readReply);
     measure("one string of entities, 16 MiB",
             filled("<methodResponse><params><param><value><string>", "&amp;",
                    "</string></value></param></params></methodResponse>"),

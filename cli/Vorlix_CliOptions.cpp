@@ -64,7 +64,8 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     const QCommandLineOption gamePortOption(
         QStringLiteral("game-port"),
         QStringLiteral("Game port of the server (1-65535; default %1). The session needs one; it "
-                       "is not used to connect.").arg(kDefaultGamePort),
+                       "is not used to connect.")
+            .arg(kDefaultGamePort),
         QStringLiteral("port"));
     const QCommandLineOption passwordFileOption(QStringLiteral("password-file"),
                                                 QStringLiteral("File whose first line is the admin password."),
@@ -207,8 +208,7 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
             return false;
         }
         if (words.size() != expected) {
-            error = QStringLiteral("'profiles %1' takes %2").arg(action, expected == 1 ? QStringLiteral("no name")
-                                                                                       : QStringLiteral("one name"));
+            error = QStringLiteral("'profiles %1' takes %2").arg(action, expected == 1 ? QStringLiteral("no name") : QStringLiteral("one name"));
             return false;
         }
         if (action == QLatin1String("add") && (!hasHost || !hasHttpPort)) {

@@ -12,7 +12,7 @@ public:
     // Exit statuses shared by every part of the program.
     enum ExitCode {
         Success = 0,
-        Refused = 1,      // the server refused or answered with an error; an unsafe argument
+        Refused = 1, // the server refused or answered with an error; an unsafe argument
         UsageError = 2,
         ConnectionError = 3,
     };
@@ -44,8 +44,8 @@ public:
     int retries = 0; // further logins after a lost connection, a restart or a busy service
     QDateTime since; // history: invalid for all
 
-    QString command;    // the first positional word
-    QStringList words;  // the words after it
+    QString command;   // the first positional word
+    QStringList words; // the words after it
 
     // True when the command talks to a server (everything but the catalogue and profiles).
     bool needsServer() const;

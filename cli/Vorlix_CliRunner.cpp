@@ -40,8 +40,7 @@ QString variableText(const SVariableDefinition &definition, double value)
 bool readValue(const SVariableDefinition &definition, const QString &text, double &value, QString &error)
 {
     const QString name = QString::fromLatin1(definition.name);
-    const QString range = QStringLiteral("%1 to %2").arg(variableText(definition, definition.minimum),
-                                                         variableText(definition, definition.maximum));
+    const QString range = QStringLiteral("%1 to %2").arg(variableText(definition, definition.minimum), variableText(definition, definition.maximum));
     bool ok = false;
     value = QLocale::c().toDouble(text, &ok);
     if (!ok || !std::isfinite(value)) {
@@ -71,13 +70,27 @@ QString jsonString(const QString &text)
     out += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\b':
+            out += QLatin1String("\\b");
+            break;
+        case '\f':
+            out += QLatin1String("\\f");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -436,7 +449,10 @@ bool Vorlix_CliRunner::retry(Vorlix_ReconnectPolicy::Failure failure)
         return false;
     logInfo(QStringLiteral("Vorlix_CliRunner::retry"),
             QStringLiteral("Logging in to %1 again in %2 ms (attempt %3 of %4)")
-                .arg(endpoint).arg(pause).arg(retryPolicy.attempt()).arg(options.retries));
+                .arg(endpoint)
+                .arg(pause)
+                .arg(retryPolicy.attempt())
+                .arg(options.retries));
     answerTimer->stop();
     session->disconnect(this);
     session->deleteLater();
@@ -478,7 +494,8 @@ void Vorlix_CliRunner::finish(int code, QString message)
     if (isList && code == Vorlix_CliOptions::Success && !nameList.refused.isEmpty()) {
         exitCode = Vorlix_CliOptions::Refused;
         message = QStringLiteral("%1 lines of '%2' were refused as unsafe and not sent")
-                      .arg(nameList.refused.size()).arg(options.fromFile);
+                      .arg(nameList.refused.size())
+                      .arg(options.fromFile);
     }
     if (isList)
         printNameListResult(); // what went out, also when the server stopped the list
@@ -662,23 +679,23 @@ void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
     case Step::Bans:
         if (kind != Vorlix_CryHttp::BanListReply)
             return unexpected();
-    {
-        banWidths = {int(QStringLiteral("Name").size()), int(QStringLiteral("Profile").size()),
-                     int(QStringLiteral("Time remaining").size())};
-        banCount = 0;
-        const bool hasLines = Vorlix_ReplyParser::forEachBan(reply, [this](const SBan &ban) {
-            ++banCount;
-            // Measured as shown: control characters print as escapes.
-            banWidths[0] = qMax(banWidths[0], int(Vorlix_CliOutput::terminalSafe(ban.name, false).size()));
-            banWidths[1] = qMax(banWidths[1], int(QString::number(ban.profile).size()));
-            banWidths[2] = qMax(banWidths[2], int(Vorlix_DurationText::fromServerText(ban.timeRemaining).size()));
-        });
-        if (!hasLines)
-            finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty ban list"));
-        else
-            banReply = reply;
-        break;
-    }
+        {
+            banWidths = {int(QStringLiteral("Name").size()), int(QStringLiteral("Profile").size()),
+                         int(QStringLiteral("Time remaining").size())};
+            banCount = 0;
+            const bool hasLines = Vorlix_ReplyParser::forEachBan(reply, [this](const SBan &ban) {
+                ++banCount;
+                // Measured as shown: control characters print as escapes.
+                banWidths[0] = qMax(banWidths[0], int(Vorlix_CliOutput::terminalSafe(ban.name, false).size()));
+                banWidths[1] = qMax(banWidths[1], int(QString::number(ban.profile).size()));
+                banWidths[2] = qMax(banWidths[2], int(Vorlix_DurationText::fromServerText(ban.timeRemaining).size()));
+            });
+            if (!hasLines)
+                finish(Vorlix_CliOptions::Refused, QStringLiteral("The server sent an empty ban list"));
+            else
+                banReply = reply;
+            break;
+        }
     case Step::Slots:
         if (kind != Vorlix_CryHttp::ReservedSlotListReply)
             return unexpected();
@@ -693,8 +710,7 @@ void Vorlix_CliRunner::readReply(const QString &command, const QString &reply)
         const SVariableDefinition &definition = Vorlix_VariableTable::variables().at(step.variable);
         if (reading.result != SVariableReading::Ok) {
             finish(Vorlix_CliOptions::Refused,
-                   QStringLiteral("Unreadable value of %1: %2").arg(QString::fromLatin1(definition.name),
-                                                                    reply.simplified()));
+                   QStringLiteral("Unreadable value of %1: %2").arg(QString::fromLatin1(definition.name), reply.simplified()));
             return;
         }
         values.append({step.variable, reading.number});

@@ -59,7 +59,13 @@ private:
 
     struct Step
     {
-        enum Kind { Status, Bans, Slots, Variable, Action };
+        enum Kind {
+            Status,
+            Bans,
+            Slots,
+            Variable,
+            Action
+        };
         Kind kind = Action;
         QStringList commands;
         int variable = -1; // index into the variable table for Variable steps

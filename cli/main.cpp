@@ -106,12 +106,12 @@ int main(int argc, char *argv[])
         if (profile.passwordLocked && options.passwordFile.isEmpty()) {
             // Say why the saved password is missing, not merely that there is none.
             const QString why = secretStoreUnavailable
-                ? QStringLiteral("The saved password of profile '%1' cannot be read because the secret "
-                                 "store (keyring) is locked or unavailable: unlock or start it and try "
-                                 "again, or give the password with --password-file FILE or VORLIX_PASSWORD")
-                : QStringLiteral("The saved password of profile '%1' cannot be read with this account's "
-                                 "key: give it with --password-file FILE or VORLIX_PASSWORD, or save the "
-                                 "profile again");
+                                    ? QStringLiteral("The saved password of profile '%1' cannot be read because the secret "
+                                                     "store (keyring) is locked or unavailable: unlock or start it and try "
+                                                     "again, or give the password with --password-file FILE or VORLIX_PASSWORD")
+                                    : QStringLiteral("The saved password of profile '%1' cannot be read with this account's "
+                                                     "key: give it with --password-file FILE or VORLIX_PASSWORD, or save the "
+                                                     "profile again");
             if (qgetenv("VORLIX_PASSWORD").isEmpty() && !::isatty(STDIN_FILENO)) {
                 Vorlix_CliOutput::printError(why.arg(options.profile));
                 return Vorlix_CliOptions::UsageError;

@@ -23,21 +23,21 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QKeySequence>
-#include <QShortcut>
-#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <iterator>
 #include <memory>
@@ -82,7 +82,8 @@ QTableView *tableView(QWidget *parent, const char *name)
 class ButtonGuard
 {
 public:
-    explicit ButtonGuard(QPushButton *button) : button(button) { button->setEnabled(false); }
+    explicit ButtonGuard(QPushButton *button)
+        : button(button) { button->setEnabled(false); }
     ~ButtonGuard() { button->setEnabled(true); }
     ButtonGuard(const ButtonGuard &) = delete;
     ButtonGuard &operator=(const ButtonGuard &) = delete;
@@ -620,8 +621,7 @@ void Players::fitColumns()
     using Column = Vorlix_ColumnFit::Column;
     const QList<QPair<QTableView *, QList<Column>>> fits = {
         {playerList,
-         {{0, 130, QString()}, {1, 170, QStringLiteral("10.0.212.154:64103")}, {2, 80, QString()},
-          {5, 100, QStringLiteral("30798437")}}},
+         {{0, 130, QString()}, {1, 170, QStringLiteral("10.0.212.154:64103")}, {2, 80, QString()}, {5, 100, QStringLiteral("30798437")}}},
         {banList, {{0, 130, QString()}, {1, 100, QString()}, {2, 150, QString()}}},
         {reservedSlotList, {{0, 130, QString()}}},
     };
@@ -849,11 +849,11 @@ void Players::importList(bool bans)
         box.exec();
     };
     const QString refusedText = list.refused.isEmpty()
-        ? QString()
-        : QStringLiteral("\n\n")
-              + translate(kContext, "Refused, not sent (%1):").arg(list.refused.size()) + QLatin1Char('\n')
-              + QStringList(list.refusalLines().mid(0, 10)).join(QLatin1Char('\n'))
-              + (list.refused.size() > 10 ? QStringLiteral("\n...") : QString());
+                                    ? QString()
+                                    : QStringLiteral("\n\n")
+                                          + translate(kContext, "Refused, not sent (%1):").arg(list.refused.size()) + QLatin1Char('\n')
+                                          + QStringList(list.refusalLines().mid(0, 10)).join(QLatin1Char('\n'))
+                                          + (list.refused.size() > 10 ? QStringLiteral("\n...") : QString());
     if (list.names.isEmpty()) {
         logError(where, QStringLiteral("No name to send in '%1'").arg(fileName));
         report(translate(kContext, "No name to send in %1.").arg(QFileInfo(fileName).fileName()) + refusedText);
@@ -861,7 +861,7 @@ void Players::importList(bool bans)
     }
 
     const QString question = (bans ? translate(kContext, "Ban the %1 players named in %2?")
-                                    : translate(kContext, "Give a reserved slot to the %1 players named in %2?"))
+                                   : translate(kContext, "Give a reserved slot to the %1 players named in %2?"))
                                  .arg(list.names.size())
                                  .arg(QFileInfo(fileName).fileName())
                              + refusedText;
@@ -877,7 +877,10 @@ void Players::importList(bool bans)
         Q_EMIT refresh_reservedslotlist();
     }
     logInfo(where, QStringLiteral("%1 names from '%2' sent, %3 refused, %4 repeated")
-                       .arg(list.names.size()).arg(fileName).arg(list.refused.size()).arg(list.duplicates));
+                       .arg(list.names.size())
+                       .arg(fileName)
+                       .arg(list.refused.size())
+                       .arg(list.duplicates));
     QString summary = (bans ? translate(kContext, "Sent %1 names to ban.") : translate(kContext, "Sent %1 names to reserve."))
                           .arg(list.names.size());
     if (list.duplicates > 0)

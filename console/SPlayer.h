@@ -20,7 +20,7 @@ struct SPlayer
     bool sameAs(const SPlayer &other) const
     {
         return name == other.name && id == other.id && ip == other.ip && ping == other.ping
-            && state == other.state && profile == other.profile;
+               && state == other.state && profile == other.profile;
     }
 };
 

@@ -176,11 +176,11 @@ private:
     SServer status;
     QTimer *refreshTimer = nullptr;
     int refreshInterval = kRefreshInterval;
-    QSet<QString> shownNotices;       // notice texts already shown on this connection
-    QStringList unknownVariables;      // named together in one box once the refresh is answered
-    QSet<QString> reportedVariables;   // unknown variables already named on this connection
+    QSet<QString> shownNotices;      // notice texts already shown on this connection
+    QStringList unknownVariables;    // named together in one box once the refresh is answered
+    QSet<QString> reportedVariables; // unknown variables already named on this connection
     QTimer *unknownVariablesTimer = nullptr;
     QElapsedTimer unknownVariablesSince;
-    int sessionLoginTimeout = 0;  // 0: the session's own
+    int sessionLoginTimeout = 0; // 0: the session's own
     int sessionAnswerTimeout = 0;
 };

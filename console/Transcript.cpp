@@ -272,8 +272,8 @@ bool Transcript::saveTranscript(const QString &path, QString *error) const
 {
     const QList<Vorlix_Transcript::Entry> entries = onShow();
     const QByteArray bytes = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
-        ? Vorlix_Transcript::toJson(entries)
-        : Vorlix_Transcript::toText(entries).toUtf8();
+                                 ? Vorlix_Transcript::toJson(entries)
+                                 : Vorlix_Transcript::toText(entries).toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

@@ -162,7 +162,8 @@ void Vorlix_ActionHistory::append(const Entry &entry)
     const QString path = fileFor(entry.server, entry.port);
     const QByteArray line = toJsonLine(entry);
     auto *target = static_cast<HistoryWriter *>(writer);
-    QMetaObject::invokeMethod(writer, [target, path, line] { target->write(path, line); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        writer, [target, path, line] { target->write(path, line); }, Qt::QueuedConnection);
 }
 
 void Vorlix_ActionHistory::flush()
@@ -170,5 +171,6 @@ void Vorlix_ActionHistory::flush()
     if (!worker->isRunning())
         return;
     // Queued after every append so far; returns once they are done.
-    QMetaObject::invokeMethod(writer, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        writer, [] {}, Qt::BlockingQueuedConnection);
 }

@@ -33,10 +33,10 @@ int Vorlix_ColumnFit::least(int column) const
     // or the sample value with the cell's margins.
     const QHeaderView *header = view->horizontalHeader();
     const QString heading = view->model()
-        ? view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
-        : QString();
+                                ? view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
+                                : QString();
     int width = header->fontMetrics().horizontalAdvance(heading)
-        + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
+                + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
     for (const Column &entry : columns) {
         if (entry.column == column && !entry.sample.isEmpty())
             width = qMax(width, view->fontMetrics().horizontalAdvance(entry.sample) + 12);
@@ -57,7 +57,7 @@ int Vorlix_ColumnFit::leastViewWidth() const
     // Room for the vertical scroll bar a long list brings, so it never pushes a column out, and
     // a few pixels for the header's own rounding.
     return total + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view)
-        + 4;
+           + 4;
 }
 
 void Vorlix_ColumnFit::fit()

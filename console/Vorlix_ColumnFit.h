@@ -18,8 +18,8 @@ public:
     struct Column
     {
         int column;
-        int width;         // wanted when there is room
-        QString sample;    // a typical value, which the column keeps room for (with its heading)
+        int width;      // wanted when there is room
+        QString sample; // a typical value, which the column keeps room for (with its heading)
     };
 
     // Columns not named keep their heading's width. The fit belongs to the view and follows

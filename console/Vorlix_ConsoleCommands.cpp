@@ -32,7 +32,7 @@ bool isControl(QChar c)
 {
     // Line breaks included; the Unicode line and paragraph separators end a line as well.
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator
-        || c == QChar::ParagraphSeparator;
+           || c == QChar::ParagraphSeparator;
 }
 
 // The argument as it may appear in a log line: control characters shown as '?'.
@@ -80,7 +80,7 @@ bool Vorlix_ConsoleCommands::setsPassword(const QString &command)
 {
     const QString word = command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     return word.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || word.contains(QLatin1String("authenticate"), Qt::CaseInsensitive);
+           || word.contains(QLatin1String("authenticate"), Qt::CaseInsensitive);
 }
 
 QString Vorlix_ConsoleCommands::redacted(const QString &command)

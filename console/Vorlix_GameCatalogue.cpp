@@ -62,7 +62,7 @@ const ModifierRow kModifiers[] = {
     {"BeginnersPlayground", "Beginners Playground", kAllModes},
 };
 
-template <typename Record>
+template<typename Record>
 QString idByName(const QList<Record *> &list, const QString &name)
 {
     for (const Record *record : list) {
@@ -72,7 +72,7 @@ QString idByName(const QList<Record *> &list, const QString &name)
     return QString();
 }
 
-template <typename Record>
+template<typename Record>
 const Record *findByIdOrName(const QList<Record *> &list, const QString &text)
 {
     const QString wanted = text.trimmed();
@@ -83,8 +83,7 @@ const Record *findByIdOrName(const QList<Record *> &list, const QString &text)
             return record;
     }
     for (const Record *record : list) {
-        if (record && (record->id.compare(wanted, Qt::CaseInsensitive) == 0
-                       || record->name.compare(wanted, Qt::CaseInsensitive) == 0))
+        if (record && (record->id.compare(wanted, Qt::CaseInsensitive) == 0 || record->name.compare(wanted, Qt::CaseInsensitive) == 0))
             return record;
     }
     return nullptr;

@@ -7,7 +7,12 @@ namespace {
 const QString kPermanent = QStringLiteral("Permanent");
 
 // The sort rank of a text: numbers, then clock times, then "Permanent", then other words.
-enum class Kind { Number, Time, Permanent, Word };
+enum class Kind {
+    Number,
+    Time,
+    Permanent,
+    Word
+};
 
 Kind kindOf(const QString &text, qint64 &value)
 {

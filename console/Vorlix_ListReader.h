@@ -37,7 +37,7 @@ public:
 
     // Frees a long list on a worker thread: freeing many thousand rows made elsewhere costs the
     // event loop about as much as reading them.
-    template <typename List>
+    template<typename List>
     static void discard(List &&list)
     {
         if (list.size() < kBackgroundRows)
@@ -52,7 +52,7 @@ Q_SIGNALS:
 private:
     struct Job
     {
-        Apply apply;                            // set when read at once
+        Apply apply;                              // set when read at once
         QFutureWatcher<Apply> *reading = nullptr; // set while a worker reads
     };
     void applyReady();

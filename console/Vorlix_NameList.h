@@ -22,8 +22,8 @@ public:
 
     struct Refusal
     {
-        int line = 0;     // counted from 1
-        QString text;     // the line as read, control characters shown as '?'
+        int line = 0; // counted from 1
+        QString text; // the line as read, control characters shown as '?'
         QString reason;
     };
 

@@ -9,7 +9,7 @@
 // The rows of a console table in arrival order, with the first record of each key kept and
 // later ones refused. The keys are hashed so that a long reply fills in linear time.
 // KeyOf is a function object giving a record's key.
-template <typename Record, typename Key, typename KeyOf>
+template<typename Record, typename Key, typename KeyOf>
 class Vorlix_RecordList
 {
 public:
@@ -67,7 +67,7 @@ public:
     // endReset(). Returns false, having told nothing, when the list brings the same rows.
     // Leaves in list what the table let go (old records and refused ones), so that the caller
     // decides where the memory is freed.
-    template <typename Listener>
+    template<typename Listener>
     bool update(QList<Record> &list, Listener &listener)
     {
         if (list.size() == records.size() && sameKeys(list))
@@ -193,7 +193,7 @@ private:
     }
 
     // The usual refresh: the same rows in the same order, some fields changed. Nothing to hash.
-    template <typename Listener>
+    template<typename Listener>
     bool updateInPlace(QList<Record> &list, Listener &listener)
     {
         QList<std::pair<qsizetype, qsizetype>> changedRuns;
@@ -217,7 +217,7 @@ private:
         return true;
     }
 
-    template <typename Listener>
+    template<typename Listener>
     static void tellChanged(const QList<std::pair<qsizetype, qsizetype>> &changedRuns, Listener &listener)
     {
         // A ban list whose times all count down changes in thousands of short runs: past a few

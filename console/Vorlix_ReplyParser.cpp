@@ -23,7 +23,7 @@ const QString kConnectionStatus = QStringLiteral("Connection Status");
 
 // Calls f with every non-empty line of text, cut at line feeds; a carriage return stays in its
 // line (simplifying removes it later).
-template <typename F>
+template<typename F>
 void forEachLine(QStringView text, F f)
 {
     qsizetype start = 0;
@@ -217,7 +217,15 @@ bool readHeaderLine(const QString &line, SServer &server)
     return true;
 }
 
-enum class PlayerField { None, Name, Id, Ip, Ping, State, Profile };
+enum class PlayerField {
+    None,
+    Name,
+    Id,
+    Ip,
+    Ping,
+    State,
+    Profile
+};
 
 bool equalsAscii(QStringView text, const char *ascii)
 {

@@ -13,7 +13,11 @@
 // One variable read-back as the server writes it: "$3" before the name, "$6" before the value.
 struct SVariableReading
 {
-    enum Result { Ok, NoName, NoValue };
+    enum Result {
+        Ok,
+        NoName,
+        NoValue
+    };
 
     Result result = NoName;
     QString entry;     // the reply's text between the first two "$3" markers
@@ -26,7 +30,7 @@ struct SVariableReading
 // included: the players model keeps the first).
 struct SStatusReading
 {
-    bool hasLines = false;       // false: the reply was empty, nothing else is filled
+    bool hasLines = false; // false: the reply was empty, nothing else is filled
     SServer server;
     bool hasPlayerLines = false; // false: no line followed the header, the server is empty
     QList<SPlayer> players;

@@ -4,7 +4,7 @@
 
 // Tells a table model's views about the row changes Vorlix_RecordList::update makes. The model
 // names it a friend, since the begin and end calls are protected.
-template <typename Model>
+template<typename Model>
 struct Vorlix_RowSignals
 {
     Model *model;

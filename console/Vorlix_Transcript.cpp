@@ -17,7 +17,7 @@ QString shortened(const QString &reply)
     if (cut <= 0)
         cut = Vorlix_Transcript::kRefreshReplyChars;
     return reply.left(cut) + QLatin1Char('\n')
-        + translate("widget_console", "[%1 more characters not kept]").arg(reply.size() - cut);
+           + translate("widget_console", "[%1 more characters not kept]").arg(reply.size() - cut);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void Vorlix_Transcript::clear()
 bool Vorlix_Transcript::matches(const Entry &entry, const QString &filter)
 {
     return filter.isEmpty() || entry.command.contains(filter, Qt::CaseInsensitive)
-        || entry.reply.contains(filter, Qt::CaseInsensitive);
+           || entry.reply.contains(filter, Qt::CaseInsensitive);
 }
 
 QList<Vorlix_Transcript::Entry> Vorlix_Transcript::visible(bool withRefresh, const QString &filter) const

@@ -20,10 +20,10 @@ public:
     struct Entry
     {
         qint64 seq = 0;
-        QDateTime time;      // local time of the reply
+        QDateTime time; // local time of the reply
         QString command;
         QString reply;
-        QString outcome;     // "ok", "failed" or "error", as the action history has it
+        QString outcome;      // "ok", "failed" or "error", as the action history has it
         bool refresh = false; // sent by the refresh, not by the administrator
         bool earlier = false; // from the history file of an earlier session
     };

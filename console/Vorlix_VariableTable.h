@@ -7,10 +7,10 @@
 // One server variable as the variables page shows it and the server knows it.
 struct SVariableDefinition
 {
-    const char *group;       // English title of the group box that holds it
-    int row;                 // row of its label and spin box in the group's grid
-    const char *label;       // the name as the game spells it (the label text)
-    const char *name;        // the command name sent to the server (the spin box's object name)
+    const char *group; // English title of the group box that holds it
+    int row;           // row of its label and spin box in the group's grid
+    const char *label; // the name as the game spells it (the label text)
+    const char *name;  // the command name sent to the server (the spin box's object name)
     double minimum;
     double maximum;
     int decimals;

@@ -6,12 +6,12 @@
 
 Vorlix_Http::Vorlix_Http(const QString &host, quint16 port, const QString &path,
                          const QString &contentType, int requestMode, QObject *parent)
-    : QObject(parent),
-      host(host),
-      port(port),
-      path(path),
-      contentType(contentType),
-      requestMode(requestMode)
+    : QObject(parent)
+    , host(host)
+    , port(port)
+    , path(path)
+    , contentType(contentType)
+    , requestMode(requestMode)
 {
     http = new Vorlix_HttpClient();
     timeoutTimer = new QTimer();

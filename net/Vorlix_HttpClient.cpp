@@ -163,10 +163,12 @@ void Vorlix_HttpClient::scheduleNext()
     if (startScheduled)
         return;
     startScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        startScheduled = false;
-        startNext();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] {
+            startScheduled = false;
+            startNext();
+        },
+        Qt::QueuedConnection);
 }
 
 void Vorlix_HttpClient::startNext()

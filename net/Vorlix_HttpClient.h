@@ -93,9 +93,27 @@ Q_SIGNALS:
     void readyRead();
 
 private:
-    enum class Kind { SetHost, Http, Close };
-    enum class Phase { Idle, Connecting, Header, Body, ChunkSize, ChunkData, ChunkEnd, Trailer };
-    enum class BodyMode { None, Length, Chunked, UntilClose };
+    enum class Kind {
+        SetHost,
+        Http,
+        Close
+    };
+    enum class Phase {
+        Idle,
+        Connecting,
+        Header,
+        Body,
+        ChunkSize,
+        ChunkData,
+        ChunkEnd,
+        Trailer
+    };
+    enum class BodyMode {
+        None,
+        Length,
+        Chunked,
+        UntilClose
+    };
 
     struct Request
     {

@@ -13,7 +13,10 @@ QByteArray oneLine(const QString &text)
 
 Vorlix_HttpRequestHeader::Vorlix_HttpRequestHeader(const QString &method, const QString &path,
                                                    int majorVersion, int minorVersion)
-    : m_method(method), m_path(path), m_major(majorVersion), m_minor(minorVersion)
+    : m_method(method)
+    , m_path(path)
+    , m_major(majorVersion)
+    , m_minor(minorVersion)
 {
 }
 

@@ -14,7 +14,11 @@ public:
     static constexpr int kBusyAttempts = 10;
 
     // What ended the connection or the last attempt.
-    enum Failure { Lost, Busy, Refused };
+    enum Failure {
+        Lost,
+        Busy,
+        Refused
+    };
 
     // The pause in milliseconds before the given attempt (counted from 1).
     using PauseFunction = std::function<int(int attempt)>;

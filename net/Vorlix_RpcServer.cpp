@@ -40,7 +40,8 @@ QString decodeBody(const QByteArray &body)
 } // namespace
 
 Vorlix_RpcServer::Vorlix_RpcServer(QObject *parent)
-    : QObject(parent), server(new QTcpServer(this))
+    : QObject(parent)
+    , server(new QTcpServer(this))
 {
     QObject::connect(server, &QTcpServer::newConnection, this, &Vorlix_RpcServer::onNewConnection);
 }
@@ -95,8 +96,10 @@ QByteArray Vorlix_RpcServer::methodResponse(const QString &text)
 QByteArray Vorlix_RpcServer::faultResponse(int code, const QString &text)
 {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<methodResponse><fault><value><struct>"
-           "<member><name>faultCode</name><value><int>" + QByteArray::number(code) + "</int></value></member>"
-           "<member><name>faultString</name><value><string>" + xmlEscaped(text)
+           "<member><name>faultCode</name><value><int>"
+           + QByteArray::number(code) + "</int></value></member>"
+                                        "<member><name>faultString</name><value><string>"
+           + xmlEscaped(text)
            + "</string></value></member></struct></value></fault></methodResponse>\n";
 }
 
@@ -424,8 +427,10 @@ void Vorlix_RpcServer::send(quint64 id, const Response &response)
     const bool close = connection.closeAfterReply || response.close;
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.code) + ' ' + response.reason + "\r\n"
-                      "Server: " + serverName + "\r\n"
-                      "Content-Type: " + response.contentType + "\r\n";
+                                                                                                "Server: "
+                      + serverName + "\r\n"
+                                     "Content-Type: "
+                      + response.contentType + "\r\n";
     if (response.chunked)
         head += "Transfer-Encoding: chunked\r\n";
     else
@@ -457,5 +462,6 @@ void Vorlix_RpcServer::send(quint64 id, const Response &response)
     connection.busy = false;
     connection.lastActivity = monotonicNow();
     // Pipelined requests are taken from the event loop, not by recursion.
-    QMetaObject::invokeMethod(this, [this, id] { processNext(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { processNext(id); }, Qt::QueuedConnection);
 }

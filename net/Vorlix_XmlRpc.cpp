@@ -53,8 +53,8 @@ bool readStringResponse(const QByteArray &data, QString &text)
     constexpr qsizetype kChunk = 64 * 1024;
     QXmlStreamReader reader;
     qsizetype fed = 0;
-    int depth = 0;      // elements open along kPath
-    bool seen[5] = {};  // each level may appear once
+    int depth = 0;     // elements open along kPath
+    bool seen[5] = {}; // each level may appear once
     bool valueHasElement = false;
     text.clear();
     text.reserve(data.size()); // never longer than the body: no copying while it grows

@@ -350,7 +350,8 @@ void Vorlix_PasswordVault::noteKeyInFile() const
         return;
     logWarning(QStringLiteral("Vorlix_PasswordVault::ensureKey"),
                QStringLiteral("No secret service keeps the master key of the saved passwords: it is "
-                              "kept in the file '%1', readable by its owner only").arg(keyFile));
+                              "kept in the file '%1', readable by its owner only")
+                   .arg(keyFile));
 }
 
 void Vorlix_PasswordVault::forgetKey()

@@ -16,7 +16,11 @@
 class Vorlix_PasswordVault
 {
 public:
-    enum class KeyPlace { None, SecretService, File };
+    enum class KeyPlace {
+        None,
+        SecretService,
+        File
+    };
 
     // `settingsPath` is the settings file whose passwords this vault protects: the key file sits
     // beside it and the keyring entry is named after it.
@@ -56,7 +60,11 @@ public:
     static constexpr int kKeychainTimeoutMs = 30000;
 
 private:
-    enum class KeyringAnswer { Found, NotFound, Failed };
+    enum class KeyringAnswer {
+        Found,
+        NotFound,
+        Failed
+    };
 
     bool ensureKey();
     bool useKeyFile(const QByteArray &content);

@@ -122,7 +122,8 @@ bool Vorlix_ProfilesDB::runStep(const QString &origin, const std::function<bool(
         error = lock.error() == QLockFile::LockFailedError
                     ? QStringLiteral("The profile store '%1' is in use by another program").arg(store)
                     : QStringLiteral("The profile store '%1' cannot be changed: the lock file '%2' "
-                                     "cannot be made").arg(store, lockPath());
+                                     "cannot be made")
+                          .arg(store, lockPath());
         logError(origin, error);
     }
 
@@ -153,7 +154,8 @@ bool Vorlix_ProfilesDB::runStep(const QString &origin, const std::function<bool(
     }
     if (!stepWritable) {
         // No change is tried: the list shows the store as it is.
-        readOnlyStep(origin, [this] { return loadProfiles(); }, before);
+        readOnlyStep(
+            origin, [this] { return loadProfiles(); }, before);
         noteStoreSeen();
         inStep = false;
         return false;
@@ -166,8 +168,9 @@ bool Vorlix_ProfilesDB::runStep(const QString &origin, const std::function<bool(
     settings = nullptr;
     if (stored)
         scratch.setAutoRemove(false); // it is the store now, or it was never needed
-    else // the list must show what the disk holds, not what the failed step meant to write
-        readOnlyStep(origin, [this] { return loadProfiles(); }, before);
+    else                              // the list must show what the disk holds, not what the failed step meant to write
+        readOnlyStep(
+            origin, [this] { return loadProfiles(); }, before);
     noteStoreSeen();
     inStep = false;
     return done && stored;
@@ -231,10 +234,10 @@ bool Vorlix_ProfilesDB::writeBack(const QString &origin, const QString &scratchP
                        && written.open(QIODevice::ReadWrite) && ::fsync(written.handle()) == 0
                        && sameAsOnDisk(scratchPath, *settings);
     written.close();
-    if (!whole || std::rename(QFile::encodeName(scratchPath).constData(),
-                              QFile::encodeName(store).constData()) != 0) {
+    if (!whole || std::rename(QFile::encodeName(scratchPath).constData(), QFile::encodeName(store).constData()) != 0) {
         error = QStringLiteral("The profile store '%1' could not be written (disk full or not "
-                               "writable); it is unchanged").arg(store);
+                               "writable); it is unchanged")
+                    .arg(store);
         logError(origin, error);
         QFile::remove(scratchPath);
         return false;

@@ -5,7 +5,8 @@
 #include "profiles/Vorlix_ProfilesDB.h"
 
 Vorlix_ProfilesModel::Vorlix_ProfilesModel(Vorlix_ProfilesDB *store, QObject *parent)
-    : QAbstractTableModel(parent), store(store)
+    : QAbstractTableModel(parent)
+    , store(store)
 {
     VORLIX_TRACE("Vorlix_ProfilesModel::Vorlix_ProfilesModel");
 }

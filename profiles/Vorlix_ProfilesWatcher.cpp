@@ -5,7 +5,8 @@
 #include <QFileInfo>
 
 Vorlix_ProfilesWatcher::Vorlix_ProfilesWatcher(const Vorlix_ProfilesDB *store, QObject *parent)
-    : QObject(parent), store(store)
+    : QObject(parent)
+    , store(store)
 {
     settle.setSingleShot(true);
     settle.setInterval(150);

@@ -17,7 +17,8 @@ const QLatin1String kGroup("accounts");
 } // namespace
 
 Vorlix_RelayAccounts::Vorlix_RelayAccounts(const QString &path)
-    : filePath(path), vault(std::make_unique<Vorlix_PasswordVault>(path))
+    : filePath(path)
+    , vault(std::make_unique<Vorlix_PasswordVault>(path))
 {
 }
 

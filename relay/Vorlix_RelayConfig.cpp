@@ -10,10 +10,19 @@ namespace {
 const QStringList &knownKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("server/host"), QStringLiteral("server/game_port"), QStringLiteral("server/http_port"),
-        QStringLiteral("server/password_file"), QStringLiteral("listen/address"), QStringLiteral("listen/port"),
-        QStringLiteral("listen/idle_seconds"), QStringLiteral("cache/max_age_ms"), QStringLiteral("lockout/failures"), QStringLiteral("lockout/seconds"),
-        QStringLiteral("files/accounts"), QStringLiteral("files/audit"), QStringLiteral("files/log"),
+        QStringLiteral("server/host"),
+        QStringLiteral("server/game_port"),
+        QStringLiteral("server/http_port"),
+        QStringLiteral("server/password_file"),
+        QStringLiteral("listen/address"),
+        QStringLiteral("listen/port"),
+        QStringLiteral("listen/idle_seconds"),
+        QStringLiteral("cache/max_age_ms"),
+        QStringLiteral("lockout/failures"),
+        QStringLiteral("lockout/seconds"),
+        QStringLiteral("files/accounts"),
+        QStringLiteral("files/audit"),
+        QStringLiteral("files/log"),
     };
     return keys;
 }
@@ -27,7 +36,9 @@ int number(const QSettings &settings, const QString &key, int low, int high, int
     const int value = settings.value(key).toString().trimmed().toInt(&ok);
     if (!ok || value < low || value > high) {
         problems << QStringLiteral("%1: '%2' is not a number from %3 to %4")
-                        .arg(key, settings.value(key).toString()).arg(low).arg(high);
+                        .arg(key, settings.value(key).toString())
+                        .arg(low)
+                        .arg(high);
         return fallback;
     }
     return value;

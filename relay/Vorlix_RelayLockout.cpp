@@ -16,7 +16,8 @@ QString keyOf(const QHostAddress &address)
 } // namespace
 
 Vorlix_RelayLockout::Vorlix_RelayLockout(int failures, int lockMs)
-    : maxFailures(qMax(1, failures)), lockMs(qMax(0, lockMs))
+    : maxFailures(qMax(1, failures))
+    , lockMs(qMax(0, lockMs))
 {
 }
 

@@ -10,7 +10,11 @@
 class Vorlix_RelayRights
 {
 public:
-    enum Role { Viewer, Moderator, Admin };
+    enum Role {
+        Viewer,
+        Moderator,
+        Admin
+    };
     enum Kind {
         Read,       // answered from the cache
         Moderation, // a player command: a write

@@ -27,7 +27,11 @@ QString newChallenge()
 
 Vorlix_RelayServer::Vorlix_RelayServer(Vorlix_RelayAccounts *accounts, Vorlix_RelayUpstream *upstream,
                                        Vorlix_RelayAudit *audit, Vorlix_RelayLockout *lockout, QObject *parent)
-    : Vorlix_RpcServer(parent), accounts(accounts), upstream(upstream), audit(audit), lockout(lockout)
+    : Vorlix_RpcServer(parent)
+    , accounts(accounts)
+    , upstream(upstream)
+    , audit(audit)
+    , lockout(lockout)
 {
     setMaxConnections(kMaxClients);
     setMaxUnread(kMaxUnreadBytes);
@@ -114,7 +118,7 @@ void Vorlix_RelayServer::authenticate(quint64 connection, Login &login, const QS
     const QDateTime time = QDateTime::currentDateTimeUtc();
     const QHostAddress address = peerAddress(connection);
     const QString challenge = login.challenge;
-    login.challenge.clear(); // one attempt per challenge
+    login.challenge.clear();                                // one attempt per challenge
     const QString command = QStringLiteral("authenticate"); // the answer itself is never kept
 
     if (lockout->isLocked(address)) {
@@ -131,8 +135,7 @@ void Vorlix_RelayServer::authenticate(quint64 connection, Login &login, const QS
         challenge.isEmpty() ? nullptr : accounts->match(challenge, code);
     if (!account) {
         const bool locked = lockout->failed(address);
-        emit event(QStringLiteral("login from %1 refused%2").arg(address.toString(),
-                                                              locked ? QStringLiteral(": now locked out") : QString()));
+        emit event(QStringLiteral("login from %1 refused%2").arg(address.toString(), locked ? QStringLiteral(": now locked out") : QString()));
         record(login, time, command, kRefusedLogin, QStringLiteral("refused"), false);
         login.authorized = false;
         answer(connection, kRefusedLogin, true);

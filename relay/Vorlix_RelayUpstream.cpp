@@ -14,7 +14,8 @@ const int kAnswerTimeoutMs = 10000;
 } // namespace
 
 Vorlix_RelayUpstream::Vorlix_RelayUpstream(QObject *parent)
-    : QObject(parent), reconnector(new Vorlix_Reconnector(this))
+    : QObject(parent)
+    , reconnector(new Vorlix_Reconnector(this))
 {
     lastProblem = QStringLiteral("not connected yet");
     QObject::connect(reconnector, &Vorlix_Reconnector::attemptDue, this, &Vorlix_RelayUpstream::connectNow);

@@ -204,14 +204,19 @@ int run(const Vorlix_RelayConfig &config, bool verbose, QCoreApplication &app)
         QObject::connect(&server, &Vorlix_RpcServer::logged, &app, [&log](const QString &text) { log.write(text); });
     if (!server.listen(config.listenAddress, config.listenPort))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
-                        .arg(config.listenAddress.toString()).arg(config.listenPort).arg(server.errorString()));
+                        .arg(config.listenAddress.toString())
+                        .arg(config.listenPort)
+                        .arg(server.errorString()));
     upstream.start();
 
     Vorlix_Termination::quitOnSignals(app);
     std::printf("listening on %s:%u\n", server.address().toString().toLatin1().constData(), unsigned(server.port()));
     std::fflush(stdout);
     log.write(QStringLiteral("listening on %1:%2 for the game server %3:%4")
-                  .arg(server.address().toString()).arg(server.port()).arg(config.serverHost).arg(config.httpPort));
+                  .arg(server.address().toString())
+                  .arg(server.port())
+                  .arg(config.serverHost)
+                  .arg(config.httpPort));
     return app.exec();
 }
 

@@ -12,7 +12,9 @@ const char *const kManifestPath = "/repository/vorlixapp/vorlixapp_0_1_1.xml";
 } // namespace
 
 SimServer::SimServer(SimState *state, const SimFaults &faults, QObject *parent)
-    : Vorlix_RpcServer(parent), state(state), faults(faults)
+    : Vorlix_RpcServer(parent)
+    , state(state)
+    , faults(faults)
 {
     setMaxConnections(kMaxConnections);
     setServerName("vorlix-sim");

@@ -19,9 +19,14 @@ const char *const kSeparator = "-----------------------------------------";
 const QStringList &gameRulesIds()
 {
     static const QStringList ids = {
-        QStringLiteral("CrashSite"), QStringLiteral("CaptureTheRelay"), QStringLiteral("TeamDeathMatch"),
-        QStringLiteral("DeathMatch"), QStringLiteral("Extraction"), QStringLiteral("Assault"),
-        QStringLiteral("Hunter"), QStringLiteral("Spears"),
+        QStringLiteral("CrashSite"),
+        QStringLiteral("CaptureTheRelay"),
+        QStringLiteral("TeamDeathMatch"),
+        QStringLiteral("DeathMatch"),
+        QStringLiteral("Extraction"),
+        QStringLiteral("Assault"),
+        QStringLiteral("Hunter"),
+        QStringLiteral("Spears"),
     };
     return ids;
 }
@@ -29,10 +34,18 @@ const QStringList &gameRulesIds()
 const QStringList &mapIds()
 {
     static const QStringList ids = {
-        QStringLiteral("c3mp_airport"), QStringLiteral("c3mp_bridge"), QStringLiteral("c3mp_canyon"),
-        QStringLiteral("c3mp_cave"), QStringLiteral("c3mp_con_ed"), QStringLiteral("c3mp_dam"),
-        QStringLiteral("c3mp_fields"), QStringLiteral("c3mp_museum"), QStringLiteral("c3mp_river"),
-        QStringLiteral("c3mp_rooftop_gardens"), QStringLiteral("c3mp_swamp_boat"), QStringLiteral("c3mp_tanker"),
+        QStringLiteral("c3mp_airport"),
+        QStringLiteral("c3mp_bridge"),
+        QStringLiteral("c3mp_canyon"),
+        QStringLiteral("c3mp_cave"),
+        QStringLiteral("c3mp_con_ed"),
+        QStringLiteral("c3mp_dam"),
+        QStringLiteral("c3mp_fields"),
+        QStringLiteral("c3mp_museum"),
+        QStringLiteral("c3mp_river"),
+        QStringLiteral("c3mp_rooftop_gardens"),
+        QStringLiteral("c3mp_swamp_boat"),
+        QStringLiteral("c3mp_tanker"),
     };
     return ids;
 }
@@ -40,7 +53,9 @@ const QStringList &mapIds()
 const QStringList &modifierIds()
 {
     static const QStringList ids = {
-        QStringLiteral("Standard"), QStringLiteral("Pro"), QStringLiteral("Vanilla"),
+        QStringLiteral("Standard"),
+        QStringLiteral("Pro"),
+        QStringLiteral("Vanilla"),
         QStringLiteral("BeginnersPlayground"),
     };
     return ids;
@@ -51,11 +66,26 @@ const QStringList &modifierIds()
 const QStringList &callSigns()
 {
     static const QStringList names = {
-        QStringLiteral("Nomad"), QStringLiteral("Prophet"), QStringLiteral("Psycho"), QStringLiteral("Hawk"),
-        QStringLiteral("Raven"), QStringLiteral("Ghost"), QStringLiteral("Falcon"), QStringLiteral("Kestrel"),
-        QStringLiteral("Jester"), QStringLiteral("Wolf"), QStringLiteral("Cobra"), QStringLiteral("Maverick"),
-        QStringLiteral("Sparrow"), QStringLiteral("Tango"), QStringLiteral("Lynx"), QStringLiteral("Orca"),
-        QStringLiteral("Badger"), QStringLiteral("Corsair"), QStringLiteral("Dagger"), QStringLiteral("Hammer"),
+        QStringLiteral("Nomad"),
+        QStringLiteral("Prophet"),
+        QStringLiteral("Psycho"),
+        QStringLiteral("Hawk"),
+        QStringLiteral("Raven"),
+        QStringLiteral("Ghost"),
+        QStringLiteral("Falcon"),
+        QStringLiteral("Kestrel"),
+        QStringLiteral("Jester"),
+        QStringLiteral("Wolf"),
+        QStringLiteral("Cobra"),
+        QStringLiteral("Maverick"),
+        QStringLiteral("Sparrow"),
+        QStringLiteral("Tango"),
+        QStringLiteral("Lynx"),
+        QStringLiteral("Orca"),
+        QStringLiteral("Badger"),
+        QStringLiteral("Corsair"),
+        QStringLiteral("Dagger"),
+        QStringLiteral("Hammer"),
     };
     return names;
 }
@@ -86,7 +116,9 @@ QString hoursMinutesText(qint64 minutes)
 } // namespace
 
 SimState::SimState(const QString &password, int players, const QString &serverAddress)
-    : password(password), serverAddress(serverAddress), maxPlayers(qMax(16, players))
+    : password(password)
+    , serverAddress(serverAddress)
+    , maxPlayers(qMax(16, players))
 {
     for (const SVariableDefinition &definition : Vorlix_VariableTable::variables())
         variables.insert(QString::fromLatin1(definition.name).toLower(), definition.initial);
@@ -99,8 +131,7 @@ SimState::SimState(const QString &password, int players, const QString &serverAd
         if (i >= names.size())
             player.name += QStringLiteral("_%1").arg(i / names.size() + 1);
         player.id = i + 1;
-        player.ip = QStringLiteral("10.0.%1.%2:%3").arg(random.bounded(1, 255)).arg(random.bounded(1, 255))
-                        .arg(64100 + i);
+        player.ip = QStringLiteral("10.0.%1.%2:%3").arg(random.bounded(1, 255)).arg(random.bounded(1, 255)).arg(64100 + i);
         player.ping = random.bounded(18, 160);
         player.profile = 30000000 + random.bounded(1, 999999);
         m_players.append(player);
@@ -219,7 +250,11 @@ QString SimState::status() const
     for (const Player &player : m_players) {
         lines << QStringLiteral("name: ") + player.name
                      + QStringLiteral("  id: %1  ip: %2  ping: %3  state: %4 profile: %5")
-                           .arg(player.id).arg(player.ip).arg(player.ping).arg(player.state).arg(player.profile);
+                           .arg(player.id)
+                           .arg(player.ip)
+                           .arg(player.ping)
+                           .arg(player.state)
+                           .arg(player.profile);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

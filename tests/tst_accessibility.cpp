@@ -163,45 +163,93 @@ void tst_accessibility::namesOfFields_data()
 {
     QTest::addColumn<Factory>("make");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("label");  // object name of the label tied to it, or empty
+    QTest::addColumn<QString>("label"); // object name of the label tied to it, or empty
     QTest::addColumn<QString>("name");
 
     const Factory window = [] { return new Vorlix_MainWindow; };
-    QTest::newRow("server IP") << window << "serverIP" << "label" << "Server IP";
-    QTest::newRow("game port") << window << "serverGamePort" << "label_4" << "Game port";
-    QTest::newRow("HTTP port") << window << "serverHttpPort" << "label_2" << "HTTP port";
-    QTest::newRow("password") << window << "serverPassword" << "label_3" << "Password";
-    QTest::newRow("profile list") << window << "profileList" << "label_10" << "Profiles";
+    QTest::newRow("server IP") << window << "serverIP"
+                               << "label"
+                               << "Server IP";
+    QTest::newRow("game port") << window << "serverGamePort"
+                               << "label_4"
+                               << "Game port";
+    QTest::newRow("HTTP port") << window << "serverHttpPort"
+                               << "label_2"
+                               << "HTTP port";
+    QTest::newRow("password") << window << "serverPassword"
+                              << "label_3"
+                              << "Password";
+    QTest::newRow("profile list") << window << "profileList"
+                                  << "label_10"
+                                  << "Profiles";
 
     const Factory save = [] { return new Vorlix_ProfileSave; };
-    QTest::newRow("save: profile name") << save << "profileName" << "label" << "Profile name";
+    QTest::newRow("save: profile name") << save << "profileName"
+                                        << "label"
+                                        << "Profile name";
     const Factory edit = [] { return new Vorlix_ProfileModify; };
-    QTest::newRow("edit: profile name") << edit << "profileName" << "label_14" << "Profile name";
-    QTest::newRow("edit: server IP") << edit << "serverIP" << "label" << "Server IP";
-    QTest::newRow("edit: HTTP port") << edit << "serverHttpPort" << "label_2" << "HTTP port";
-    QTest::newRow("edit: password") << edit << "serverPassword" << "label_3" << "Password";
+    QTest::newRow("edit: profile name") << edit << "profileName"
+                                        << "label_14"
+                                        << "Profile name";
+    QTest::newRow("edit: server IP") << edit << "serverIP"
+                                     << "label"
+                                     << "Server IP";
+    QTest::newRow("edit: HTTP port") << edit << "serverHttpPort"
+                                     << "label_2"
+                                     << "HTTP port";
+    QTest::newRow("edit: password") << edit << "serverPassword"
+                                    << "label_3"
+                                    << "Password";
 
     const Factory players = [] { return new Players; };
-    QTest::newRow("players list") << players << "playerList" << "label" << "Players list";
-    QTest::newRow("bans list") << players << "banList" << "label_2" << "Bans list";
-    QTest::newRow("reserved slots") << players << "reservedSlotList" << "label_3"
+    QTest::newRow("players list") << players << "playerList"
+                                  << "label"
+                                  << "Players list";
+    QTest::newRow("bans list") << players << "banList"
+                               << "label_2"
+                               << "Bans list";
+    QTest::newRow("reserved slots") << players << "reservedSlotList"
+                                    << "label_3"
                                     << "Reserved slots list";
-    QTest::newRow("manual ban") << players << "argBan" << "label_14" << "Player name";
-    QTest::newRow("manual slot") << players << "argReservedSlot" << "label_15" << "Player name";
-    QTest::newRow("kick button") << players << "kickPlayer_bt" << "" << "Kick player";
-    QTest::newRow("refresh bans") << players << "refreshBan_bt" << "" << "Refresh bans list";
+    QTest::newRow("manual ban") << players << "argBan"
+                                << "label_14"
+                                << "Player name";
+    QTest::newRow("manual slot") << players << "argReservedSlot"
+                                 << "label_15"
+                                 << "Player name";
+    QTest::newRow("kick button") << players << "kickPlayer_bt"
+                                 << ""
+                                 << "Kick player";
+    QTest::newRow("refresh bans") << players << "refreshBan_bt"
+                                  << ""
+                                  << "Refresh bans list";
 
     const Factory changeMap = [] { return new ChangeMap; };
-    QTest::newRow("game modes") << changeMap << "gamerulesList" << "label_12" << "Game modes";
-    QTest::newRow("maps") << changeMap << "mapList" << "label_13" << "Maps";
+    QTest::newRow("game modes") << changeMap << "gamerulesList"
+                                << "label_12"
+                                << "Game modes";
+    QTest::newRow("maps") << changeMap << "mapList"
+                          << "label_13"
+                          << "Maps";
     const Factory other = [] { return new Other; };
-    QTest::newRow("playlist") << other << "gamerulesList" << "label" << "Playlist";
-    QTest::newRow("modifiers") << other << "modifiersList" << "" << "Modifiers";
+    QTest::newRow("playlist") << other << "gamerulesList"
+                              << "label"
+                              << "Playlist";
+    QTest::newRow("modifiers") << other << "modifiersList"
+                               << ""
+                               << "Modifiers";
     const Factory console = [] { return new Transcript; };
-    QTest::newRow("console line") << console << "commandLine" << "" << "Console command";
-    QTest::newRow("transcript") << console << "transcriptView" << "" << "Transcript";
-    QTest::newRow("transcript filter") << console << "filterEdit" << "" << "Filter the transcript";
-    QTest::newRow("about: logo") << Factory([] { return new Vorlix_About; }) << "label" << ""
+    QTest::newRow("console line") << console << "commandLine"
+                                  << ""
+                                  << "Console command";
+    QTest::newRow("transcript") << console << "transcriptView"
+                                << ""
+                                << "Transcript";
+    QTest::newRow("transcript filter") << console << "filterEdit"
+                                       << ""
+                                       << "Filter the transcript";
+    QTest::newRow("about: logo") << Factory([] { return new Vorlix_About; }) << "label"
+                                 << ""
                                  << "Vorlix logo";
 }
 
@@ -271,9 +319,7 @@ void tst_accessibility::tabOrder_data()
     const QStringList octets = {"serverIP/1", "serverIP/2", "serverIP/3", "serverIP/4"};
     QTest::newRow("connection form")
         << Factory([] { return new Vorlix_MainWindow; }) << "serverIP/1"
-        << (octets + QStringList{"serverGamePort", "serverHttpPort", "serverPassword",
-                                 "displayPassword", "autoReconnect", "saveProfile_bt", "connect_bt", "profileList",
-                                 "deleteProfile_bt", "modifyProfile_bt", "loadProfile_bt"});
+        << (octets + QStringList{"serverGamePort", "serverHttpPort", "serverPassword", "displayPassword", "autoReconnect", "saveProfile_bt", "connect_bt", "profileList", "deleteProfile_bt", "modifyProfile_bt", "loadProfile_bt"});
     QTest::newRow("edit dialog")
         << Factory([] { return new Vorlix_ProfileModify; }) << "profileName"
         << (QStringList{"profileName"} + octets
@@ -391,9 +437,7 @@ void tst_accessibility::pageButtonsAndTabsWorkFromTheKeyboard()
     // ... and pressed with the space bar.
     auto *area = child<QScrollArea>(&window, "widget_area");
     const QList<QPair<const char *, const char *>> pages = {
-        {"players_bt", "widget_player"}, {"changemap_bt", "widget_changemap"},
-        {"other_bt", "widget_other"}, {"console_bt", "widget_console"},
-        {"variables_bt", "widget_variables"}};
+        {"players_bt", "widget_player"}, {"changemap_bt", "widget_changemap"}, {"other_bt", "widget_other"}, {"console_bt", "widget_console"}, {"variables_bt", "widget_variables"}};
     for (const auto &[button, page] : pages) {
         auto *pageButton = child<QPushButton>(&window, button);
         pageButton->setFocus(Qt::TabFocusReason);

@@ -22,13 +22,27 @@ void tst_catalogue::lookup_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("loading action") << "LoadingActions" << "eActionsWidgetOther" << "Loading widget misc";
-    QTest::newRow("first loading action") << "LoadingActions" << "eActionMainWindow" << "Loading window";
-    QTest::newRow("general title") << "General" << "Error" << "Error";
-    QTest::newRow("placeholder keeps its number") << "General" << "Unknown command '%1'" << "Unknown command '%1'";
-    QTest::newRow("trailing blank is another key") << "LoadingActions" << "eActionProfiles " << "eActionProfiles ";
-    QTest::newRow("unknown key") << "General" << "No such text" << "No such text";
-    QTest::newRow("unknown context") << "Nowhere" << "eActionProfiles" << "eActionProfiles";
+    QTest::newRow("loading action") << "LoadingActions"
+                                    << "eActionsWidgetOther"
+                                    << "Loading widget misc";
+    QTest::newRow("first loading action") << "LoadingActions"
+                                          << "eActionMainWindow"
+                                          << "Loading window";
+    QTest::newRow("general title") << "General"
+                                   << "Error"
+                                   << "Error";
+    QTest::newRow("placeholder keeps its number") << "General"
+                                                  << "Unknown command '%1'"
+                                                  << "Unknown command '%1'";
+    QTest::newRow("trailing blank is another key") << "LoadingActions"
+                                                   << "eActionProfiles "
+                                                   << "eActionProfiles ";
+    QTest::newRow("unknown key") << "General"
+                                 << "No such text"
+                                 << "No such text";
+    QTest::newRow("unknown context") << "Nowhere"
+                                     << "eActionProfiles"
+                                     << "eActionProfiles";
 }
 
 void tst_catalogue::lookup()

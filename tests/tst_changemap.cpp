@@ -4,12 +4,12 @@
 #include "ui/Vorlix_Confirm.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTranslator>
 
@@ -156,7 +156,8 @@ void tst_changemap::mapShowsDescriptionAndPicture_data()
     const QStringList sizes = {"Large", "Large", "Large", "Large", "Small", "Large",
                                "Medium", "Large", "Medium", "Small", "Large", "Medium"};
     for (int i = 0; i < kMaps.size(); ++i) {
-        const QString players = sizes.at(i) == "Large" ? "10-12" : sizes.at(i) == "Small" ? "6-10" : "8-12";
+        const QString players = sizes.at(i) == "Large" ? "10-12" : sizes.at(i) == "Small" ? "6-10"
+                                                                                          : "8-12";
         QTest::newRow(qPrintable(kMaps.at(i))) << kMaps.at(i) << sizes.at(i) << players;
     }
 }
@@ -206,11 +207,26 @@ void tst_changemap::changeMap_data()
     QTest::addColumn<QString>("modeId");
     QTest::addColumn<QString>("mapId");
 
-    QTest::newRow("team deathmatch") << "Team Deathmatch" << "Financial District" << "TeamDeathMatch" << "c3mp_canyon";
-    QTest::newRow("deathmatch") << "Deathmatch" << "Airport" << "DeathMatch" << "c3mp_airport";
-    QTest::newRow("relay") << "Capture the Relay" << "Hell's Kitchen" << "CaptureTheRelay" << "c3mp_river";
-    QTest::newRow("crash site") << "Crash Site" << "Skyline" << "CrashSite" << "c3mp_rooftop_gardens";
-    QTest::newRow("spears") << "Spears" << "Williamsburg" << "Spears" << "c3mp_tanker";
+    QTest::newRow("team deathmatch") << "Team Deathmatch"
+                                     << "Financial District"
+                                     << "TeamDeathMatch"
+                                     << "c3mp_canyon";
+    QTest::newRow("deathmatch") << "Deathmatch"
+                                << "Airport"
+                                << "DeathMatch"
+                                << "c3mp_airport";
+    QTest::newRow("relay") << "Capture the Relay"
+                           << "Hell's Kitchen"
+                           << "CaptureTheRelay"
+                           << "c3mp_river";
+    QTest::newRow("crash site") << "Crash Site"
+                                << "Skyline"
+                                << "CrashSite"
+                                << "c3mp_rooftop_gardens";
+    QTest::newRow("spears") << "Spears"
+                            << "Williamsburg"
+                            << "Spears"
+                            << "c3mp_tanker";
 }
 
 void tst_changemap::changeMap()
@@ -235,11 +251,16 @@ void tst_changemap::failures_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing chosen") << "nothing" << "Map not selected";
-    QTest::newRow("mode without map") << "mode" << "Map not selected";
-    QTest::newRow("placeholder with a map") << "placeholder" << "Gamemode not selected";
-    QTest::newRow("unknown mode text") << "mode text" << "Unable to recover gamemode from the list";
-    QTest::newRow("unknown map text") << "map text" << "Unable to recover map from the list";
+    QTest::newRow("nothing chosen") << "nothing"
+                                    << "Map not selected";
+    QTest::newRow("mode without map") << "mode"
+                                      << "Map not selected";
+    QTest::newRow("placeholder with a map") << "placeholder"
+                                            << "Gamemode not selected";
+    QTest::newRow("unknown mode text") << "mode text"
+                                       << "Unable to recover gamemode from the list";
+    QTest::newRow("unknown map text") << "map text"
+                                      << "Unable to recover map from the list";
 }
 
 void tst_changemap::failures()
@@ -296,14 +317,26 @@ void tst_changemap::opensOnWhatTheServerPlays_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("map");
 
-    QTest::newRow("nothing chosen yet") << "" << "Multiplayer/c3mp_airport" << "TeamDeathMatch"
-                                        << "Team Deathmatch" << "Airport";
-    QTest::newRow("ids in other letter case") << "" << "multiplayer/C3MP_DAM" << "captureTheRelay"
-                                              << "Capture the Relay" << "Hydro dam";
-    QTest::newRow("a mode the catalogue lacks") << "" << "Multiplayer/c3mp_airport" << "InstaGib"
-                                                << "<Choose game mode>" << "";
-    QTest::newRow("the administrator's choice stays") << "Spears" << "Multiplayer/c3mp_airport"
-                                                       << "TeamDeathMatch" << "Spears" << "";
+    QTest::newRow("nothing chosen yet") << ""
+                                        << "Multiplayer/c3mp_airport"
+                                        << "TeamDeathMatch"
+                                        << "Team Deathmatch"
+                                        << "Airport";
+    QTest::newRow("ids in other letter case") << ""
+                                              << "multiplayer/C3MP_DAM"
+                                              << "captureTheRelay"
+                                              << "Capture the Relay"
+                                              << "Hydro dam";
+    QTest::newRow("a mode the catalogue lacks") << ""
+                                                << "Multiplayer/c3mp_airport"
+                                                << "InstaGib"
+                                                << "<Choose game mode>"
+                                                << "";
+    QTest::newRow("the administrator's choice stays") << "Spears"
+                                                      << "Multiplayer/c3mp_airport"
+                                                      << "TeamDeathMatch"
+                                                      << "Spears"
+                                                      << "";
 }
 
 // The page opens on the game mode and map of the last status until a mode is chosen.

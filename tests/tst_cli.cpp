@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -185,8 +185,7 @@ void tst_cli::catalogueNeedsNoServer()
     const CliResult maps = run({QStringLiteral("maps"), QStringLiteral("--json")});
     QCOMPARE(maps.code, 0);
     QCOMPARE(maps.json().array().size(), 12);
-    QVERIFY(maps.json().array().at(0).toObject().value(QStringLiteral("modes")).toArray().contains(
-        QStringLiteral("TeamDeathMatch")));
+    QVERIFY(maps.json().array().at(0).toObject().value(QStringLiteral("modes")).toArray().contains(QStringLiteral("TeamDeathMatch")));
 
     const CliResult modifiers = run({QStringLiteral("modifiers")});
     QCOMPARE(modifiers.code, 0);
@@ -280,8 +279,7 @@ void tst_cli::readsTheServer()
     QCOMPARE(vars.code, 0);
     QCOMPARE(vars.json().object().size(), 47);
 
-    const CliResult get = run(server + QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit"),
-                                                   QStringLiteral("G_SCORELIMIT"), QStringLiteral("--json")});
+    const CliResult get = run(server + QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit"), QStringLiteral("G_SCORELIMIT"), QStringLiteral("--json")});
     QCOMPARE(get.code, 0);
     QCOMPARE(get.json().object().keys(), (QStringList{QStringLiteral("g_scoreLimit"), QStringLiteral("g_timelimit")}));
 
@@ -357,8 +355,7 @@ void tst_cli::actionsChangeTheServer()
     QCOMPARE(result.code, 0);
     QCOMPARE(result.json().object().value(QStringLiteral("reply")).toString(),
              QStringLiteral("Player 'Nobody' not found"));
-    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("net_reserved_slot_system"),
-                                      QStringLiteral("1")});
+    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("net_reserved_slot_system"), QStringLiteral("1")});
     QCOMPARE(result.code, 0);
     QVERIFY2(result.out.startsWith(QLatin1String("    $3net_reserved_slot_system = $61 ")), qPrintable(result.out));
     QCOMPARE(action({QStringLiteral("reserve"), QStringLiteral("Hawk")}).code, 0);
@@ -413,13 +410,11 @@ void tst_cli::refusedByTheServer()
         QVERIFY2(result.err.contains(QLatin1String("reserved-slot system is not active")), qPrintable(result.err));
     }
     // exec shows the server's refusal as well, and exits 1.
-    const CliResult unknown = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("fly"),
-                                                       QStringLiteral("away")});
+    const CliResult unknown = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("fly"), QStringLiteral("away")});
     QCOMPARE(unknown.code, 1);
     QCOMPARE(unknown.out, QStringLiteral("[Warning] Unknown command: fly away\n"));
     QCOMPARE(unknown.err, QStringLiteral("vorlix-cli: Unknown command: fly away\n"));
-    const CliResult error = run(server + QStringList{QStringLiteral("--json"), QStringLiteral("exec"),
-                                                     QStringLiteral("gl_map"), QStringLiteral("nowhere")});
+    const CliResult error = run(server + QStringList{QStringLiteral("--json"), QStringLiteral("exec"), QStringLiteral("gl_map"), QStringLiteral("nowhere")});
     QCOMPARE(error.code, 1);
     QCOMPARE(error.json().object().value(QStringLiteral("ok")).toBool(true), false);
     QCOMPARE(error.json().object().value(QStringLiteral("reply")).toString(),
@@ -443,16 +438,14 @@ void tst_cli::actionsPrintTheReply()
     QCOMPARE(result.code, 0);
     QCOMPARE(result.out, QStringLiteral("Player 'Nobody' not found\n"));
     // Two commands: each with its reply.
-    result = run(server + QStringList{QStringLiteral("map"), QStringLiteral("TeamDeathMatch"),
-                                      QStringLiteral("c3mp_airport")});
+    result = run(server + QStringList{QStringLiteral("map"), QStringLiteral("TeamDeathMatch"), QStringLiteral("c3mp_airport")});
     QCOMPARE(result.code, 0);
     const QStringList lines = result.out.trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(0).startsWith(QLatin1String("gl_gamerules TeamDeathMatch: ")), qPrintable(result.out));
     QVERIFY2(lines.at(1).startsWith(QLatin1String("gl_map c3mp_airport: ")), qPrintable(result.out));
     // The README's example.
-    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("sv_say"), QStringLiteral("hello"),
-                                      QStringLiteral("everyone")});
+    result = run(server + QStringList{QStringLiteral("exec"), QStringLiteral("sv_say"), QStringLiteral("hello"), QStringLiteral("everyone")});
     QCOMPARE(result.code, 0);
     QCOMPARE(result.out, QStringLiteral("Said to all players: hello everyone\n"));
 }
@@ -611,8 +604,7 @@ void tst_cli::pythonPeer()
     const QJsonObject record = result.json().object().value(QStringLiteral("server")).toObject();
     QCOMPARE(record.value(QStringLiteral("timeRemaining")).toString(), QStringLiteral("05:07:00"));
     QCOMPARE(record.value(QStringLiteral("maxPlayers")).toInt(), 12);
-    QCOMPARE(result.json().object().value(QStringLiteral("players")).toArray().at(0).toObject().value(
-                 QStringLiteral("ping")).toInt(), 42);
+    QCOMPARE(result.json().object().value(QStringLiteral("players")).toArray().at(0).toObject().value(QStringLiteral("ping")).toInt(), 42);
 
     result = run(server + QStringList{QStringLiteral("bans")});
     QCOMPARE(result.code, 0);
@@ -632,8 +624,7 @@ void tst_cli::pythonPeer()
 
     // A reply the codec cannot read (a fault) answers its command: status 1 at once, not a wait
     // for the time-out (status 3).
-    result = run(server + QStringList{QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("exec"),
-                                      QStringLiteral("explode")});
+    result = run(server + QStringList{QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("exec"), QStringLiteral("explode")});
     QCOMPARE(result.code, 1);
     QVERIFY2(result.err.contains(QLatin1String("The answer to 'explode' could not be read")), qPrintable(result.err));
 
@@ -735,8 +726,8 @@ void tst_cli::enginePeerTurnsAway_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("503") << QStringLiteral("busy") << kBusyLine;
     QTest::newRow("close after Illegal Command") << QStringLiteral("illegal")
-                                                  << QStringLiteral("vorlix-cli: Lost the connection to 127.0.0.1:%1: the "
-                                                                    "server answered \"Illegal Command\" and closed it\n");
+                                                 << QStringLiteral("vorlix-cli: Lost the connection to 127.0.0.1:%1: the "
+                                                                   "server answered \"Illegal Command\" and closed it\n");
 }
 
 void tst_cli::enginePeerTurnsAway()
@@ -777,18 +768,27 @@ void tst_cli::profiles()
     QVERIFY2(result.code == 0, qPrintable(result.err));
     QCOMPARE(run(add, sim.password()).code, 1); // the name is taken
 
-    struct Bad { QStringList arguments; QString password; };
+    struct Bad
+    {
+        QStringList arguments;
+        QString password;
+    };
     const QList<Bad> refused = {
         {{profilesCommand, QStringLiteral("add"), QStringLiteral("bad name"), QStringLiteral("--host=1.2.3.4"),
-          QStringLiteral("--port=1")}, sim.password()},
+          QStringLiteral("--port=1")},
+         sim.password()},
         {{profilesCommand, QStringLiteral("add"), QString(65, QLatin1Char('n')), QStringLiteral("--host=1.2.3.4"),
-          QStringLiteral("--port=1")}, sim.password()},
+          QStringLiteral("--port=1")},
+         sim.password()},
         {{profilesCommand, QStringLiteral("add"), QStringLiteral("Ok"), QStringLiteral("--host=1.2.3"),
-          QStringLiteral("--port=1")}, sim.password()},
+          QStringLiteral("--port=1")},
+         sim.password()},
         {{profilesCommand, QStringLiteral("add"), QStringLiteral("Ok"), QStringLiteral("--host=1.2.3.4"),
-          QStringLiteral("--port=1")}, QStringLiteral("semi;colon")},
+          QStringLiteral("--port=1")},
+         QStringLiteral("semi;colon")},
         {{profilesCommand, QStringLiteral("add"), QStringLiteral("Ok"), QStringLiteral("--host=1.2.3.4"),
-          QStringLiteral("--port=1")}, QString(33, QLatin1Char('p'))},
+          QStringLiteral("--port=1")},
+         QString(33, QLatin1Char('p'))},
     };
     for (const Bad &bad : refused) {
         const CliResult failed = run(bad.arguments, bad.password);
@@ -839,7 +839,8 @@ void tst_cli::addressOctetsAreDecimal()
     // A saved profile keeps the address without the leading zero and reaches the same server.
     const QString profilesCommand = QStringLiteral("profiles");
     result = run({profilesCommand, QStringLiteral("add"), QStringLiteral("Zero_padded"), QStringLiteral("--host"),
-                  written, QStringLiteral("--port"), port}, sim.password());
+                  written, QStringLiteral("--port"), port},
+                 sim.password());
     QVERIFY2(result.code == 0, qPrintable(result.err));
     result = run({profilesCommand, QStringLiteral("list"), QStringLiteral("--json")});
     QCOMPARE(result.json().array().at(0).toObject().value(QStringLiteral("host")).toString(),
@@ -910,8 +911,7 @@ void tst_cli::namesFromAFile()
     file.write(content);
     file.close();
 
-    const CliResult result = run(serverArguments(sim) + QStringList{command, QStringLiteral("--from"), names,
-                                                                    QStringLiteral("--json")});
+    const CliResult result = run(serverArguments(sim) + QStringList{command, QStringLiteral("--from"), names, QStringLiteral("--json")});
     QVERIFY(result.finished);
     QCOMPARE(result.code, code);
     const QJsonObject summary = result.json().object();
@@ -937,8 +937,7 @@ void tst_cli::passwordNeverShown()
     QVERIFY(QFile::copy(QStringLiteral(VORLIX_CLI_PATH), copy));
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(copy, serverArguments(sim) + QStringList{QStringLiteral("--verbose"), QStringLiteral("exec"),
-                                                          QStringLiteral("kick"), QStringLiteral("Nomad")});
+    process.start(copy, serverArguments(sim) + QStringList{QStringLiteral("--verbose"), QStringLiteral("exec"), QStringLiteral("kick"), QStringLiteral("Nomad")});
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 0);
     const QByteArray out = process.readAllStandardOutput();

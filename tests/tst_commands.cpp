@@ -34,17 +34,28 @@ void tst_commands::built_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("kick") << Builder(&Vorlix_ConsoleCommands::kick) << "Bob" << "kick Bob";
-    QTest::newRow("kick, placeholder in name") << Builder(&Vorlix_ConsoleCommands::kick) << "%1%2" << "kick %1%2";
-    QTest::newRow("kick, unicode name") << Builder(&Vorlix_ConsoleCommands::kick) << "Jürgen" << "kick Jürgen";
-    QTest::newRow("kick, blank in name") << Builder(&Vorlix_ConsoleCommands::kick) << "Big Bob" << "kick Big Bob";
-    QTest::newRow("ban") << Builder(&Vorlix_ConsoleCommands::ban) << "Bob_2" << "ban Bob_2";
-    QTest::newRow("ban_remove") << Builder(&Vorlix_ConsoleCommands::banRemove) << "Bob" << "ban_remove Bob";
-    QTest::newRow("add slot") << Builder(&Vorlix_ConsoleCommands::addReservedSlot) << "Ann" << "net_add_reserved_slot Ann";
-    QTest::newRow("remove slot") << Builder(&Vorlix_ConsoleCommands::removeReservedSlot) << "Ann" << "net_remove_reserved_slot Ann";
-    QTest::newRow("gamerules") << Builder(&Vorlix_ConsoleCommands::gameRules) << "TeamDeathMatch" << "gl_gamerules TeamDeathMatch";
-    QTest::newRow("map") << Builder(&Vorlix_ConsoleCommands::map) << "c3mp_river" << "gl_map c3mp_river";
-    QTest::newRow("read variable") << Builder(&Vorlix_ConsoleCommands::readVariable) << "g_timelimit" << "g_timelimit";
+    QTest::newRow("kick") << Builder(&Vorlix_ConsoleCommands::kick) << "Bob"
+                          << "kick Bob";
+    QTest::newRow("kick, placeholder in name") << Builder(&Vorlix_ConsoleCommands::kick) << "%1%2"
+                                               << "kick %1%2";
+    QTest::newRow("kick, unicode name") << Builder(&Vorlix_ConsoleCommands::kick) << "Jürgen"
+                                        << "kick Jürgen";
+    QTest::newRow("kick, blank in name") << Builder(&Vorlix_ConsoleCommands::kick) << "Big Bob"
+                                         << "kick Big Bob";
+    QTest::newRow("ban") << Builder(&Vorlix_ConsoleCommands::ban) << "Bob_2"
+                         << "ban Bob_2";
+    QTest::newRow("ban_remove") << Builder(&Vorlix_ConsoleCommands::banRemove) << "Bob"
+                                << "ban_remove Bob";
+    QTest::newRow("add slot") << Builder(&Vorlix_ConsoleCommands::addReservedSlot) << "Ann"
+                              << "net_add_reserved_slot Ann";
+    QTest::newRow("remove slot") << Builder(&Vorlix_ConsoleCommands::removeReservedSlot) << "Ann"
+                                 << "net_remove_reserved_slot Ann";
+    QTest::newRow("gamerules") << Builder(&Vorlix_ConsoleCommands::gameRules) << "TeamDeathMatch"
+                               << "gl_gamerules TeamDeathMatch";
+    QTest::newRow("map") << Builder(&Vorlix_ConsoleCommands::map) << "c3mp_river"
+                         << "gl_map c3mp_river";
+    QTest::newRow("read variable") << Builder(&Vorlix_ConsoleCommands::readVariable) << "g_timelimit"
+                                   << "g_timelimit";
 }
 
 void tst_commands::built()

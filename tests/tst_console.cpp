@@ -329,11 +329,16 @@ void tst_console::redacted_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("password variable") << "sv_password Hush_42" << "sv_password <hidden>";
-    QTest::newRow("any letter case") << "  HTTP_Password  a b " << "HTTP_Password <hidden>";
-    QTest::newRow("bare name reads it") << "sv_password" << "sv_password";
-    QTest::newRow("other commands unchanged") << "kick Psycho" << "kick Psycho";
-    QTest::newRow("a name holding the word") << "kick password_joe" << "kick password_joe";
+    QTest::newRow("password variable") << "sv_password Hush_42"
+                                       << "sv_password <hidden>";
+    QTest::newRow("any letter case") << "  HTTP_Password  a b "
+                                     << "HTTP_Password <hidden>";
+    QTest::newRow("bare name reads it") << "sv_password"
+                                        << "sv_password";
+    QTest::newRow("other commands unchanged") << "kick Psycho"
+                                              << "kick Psycho";
+    QTest::newRow("a name holding the word") << "kick password_joe"
+                                             << "kick password_joe";
 }
 
 void tst_console::redacted()
@@ -399,7 +404,11 @@ void tst_console::lineHistoryAndCompletion()
     QCOMPARE(edit->text(), QString());
 
     // Tab completes known commands, variable names and the players of the list.
-    struct Case { const char *typed; const char *completed; };
+    struct Case
+    {
+        const char *typed;
+        const char *completed;
+    };
     for (const Case &c : {Case{"gl_start", "gl_startgame"}, Case{"g_timel", "g_timelimit"},
                           Case{"kick Psy", "kick Psycho"}}) {
         edit->setText(QString::fromLatin1(c.typed));
@@ -532,8 +541,11 @@ void tst_console::otherPageAsks_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("command");
-    QTest::newRow("start game") << "gl_startgame" << "Start the game now?" << "gl_startgame";
-    QTest::newRow("playlist") << "startplaylist" << "Start the playlist 'Team Deathmatch' with 'Standard'?"
+    QTest::newRow("start game") << "gl_startgame"
+                                << "Start the game now?"
+                                << "gl_startgame";
+    QTest::newRow("playlist") << "startplaylist"
+                              << "Start the playlist 'Team Deathmatch' with 'Standard'?"
                               << "startplaylist TeamDeathMatch__Standard";
 }
 
@@ -648,7 +660,7 @@ void tst_console::passwordsAreNeverKept()
     ConsoleFixture c;
     QVERIFY(c.connectTo(sim, QStringLiteral("Home")));
     c.type(QStringLiteral("sv_password Hush_42"));
-    QTRY_VERIFY_WITH_TIMEOUT(c.messages.count() >= 2, kWait); // sending, then the reply
+    QTRY_VERIFY_WITH_TIMEOUT(c.messages.count() >= 2, kWait);                           // sending, then the reply
     QVERIFY(posted(sim.errorOutput()).contains(QStringLiteral("sv_password Hush_42"))); // it was sent
     for (const QString &text : c.messageTexts() + c.boxes.texts())
         QVERIFY2(!text.contains(QLatin1String("Hush_42")), qPrintable(text));

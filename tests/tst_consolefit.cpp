@@ -121,8 +121,10 @@ void tst_consolefit::pagesFitWithoutScrolling()
     const QSize room = w.area->viewport()->size();
     QVERIFY2(needed.height() <= room.height() && needed.width() <= room.width(),
              qPrintable(QStringLiteral("page needs %1 x %2, has %3 x %4")
-                            .arg(needed.width()).arg(needed.height())
-                            .arg(room.width()).arg(room.height())));
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height())));
     QVERIFY(!w.area->verticalScrollBar()->isVisible());
     QVERIFY(!w.area->horizontalScrollBar()->isVisible());
 }

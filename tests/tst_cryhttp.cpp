@@ -63,26 +63,34 @@ public:
     explicit Recorder(Vorlix_CryHttp *session)
     {
         auto add = [this](const QString &entry) { entries << entry; };
-        QObject::connect(session, &Vorlix_CryHttp::not_connected, session, [add] { add(QStringLiteral("not_connected")); },
-                         Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::authorization, session,
-                         [add](bool yes) { add(QStringLiteral("authorization:%1").arg(yes)); }, Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::status_received, session,
-                         [add](const QString &reply) { add(QStringLiteral("status_received:") + reply); }, Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::ban_status_received, session,
-                         [add](const QString &reply) { add(QStringLiteral("ban_status_received:") + reply); },
-                         Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::reservedslot_list_received, session,
-                         [add](const QString &reply) { add(QStringLiteral("reservedslot_list_received:") + reply); },
-                         Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::variable_value_received, session,
-                         [add](const QString &reply) { add(QStringLiteral("variable_value_received:") + reply); },
-                         Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::reservedslot_unactive, session,
-                         [add] { add(QStringLiteral("reservedslot_unactive")); }, Qt::QueuedConnection);
-        QObject::connect(session, &Vorlix_CryHttp::unknown_command, session,
-                         [add](const QString &command) { add(QStringLiteral("unknown_command:") + command); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::not_connected, session, [add] { add(QStringLiteral("not_connected")); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::authorization, session,
+            [add](bool yes) { add(QStringLiteral("authorization:%1").arg(yes)); }, Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::status_received, session,
+            [add](const QString &reply) { add(QStringLiteral("status_received:") + reply); }, Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::ban_status_received, session,
+            [add](const QString &reply) { add(QStringLiteral("ban_status_received:") + reply); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::reservedslot_list_received, session,
+            [add](const QString &reply) { add(QStringLiteral("reservedslot_list_received:") + reply); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::variable_value_received, session,
+            [add](const QString &reply) { add(QStringLiteral("variable_value_received:") + reply); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::reservedslot_unactive, session,
+            [add] { add(QStringLiteral("reservedslot_unactive")); }, Qt::QueuedConnection);
+        QObject::connect(
+            session, &Vorlix_CryHttp::unknown_command, session,
+            [add](const QString &command) { add(QStringLiteral("unknown_command:") + command); },
+            Qt::QueuedConnection);
     }
 
     QStringList entries;
@@ -137,11 +145,18 @@ void tst_cryhttp::authenticationCode_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("plain") << "abc" << "def" << "4b35f12ab03cec09beec4c21b2d2fa88";
-    QTest::newRow("hex challenge") << "1697fa8fa64d98f89235b7adcfad2707" << "Sim_Admin_42"
+    QTest::newRow("plain") << "abc"
+                           << "def"
+                           << "4b35f12ab03cec09beec4c21b2d2fa88";
+    QTest::newRow("hex challenge") << "1697fa8fa64d98f89235b7adcfad2707"
+                                   << "Sim_Admin_42"
                                    << "8f513b2791a89289a3ac007ffe922cef";
-    QTest::newRow("trailing blank stays") << "12345 " << "pw" << "9ac492d7ca75055c3c5698da286d2c7a";
-    QTest::newRow("without the blank") << "12345" << "pw" << "7c1e99893551d1cc07b4c4b52c1eb130";
+    QTest::newRow("trailing blank stays") << "12345 "
+                                          << "pw"
+                                          << "9ac492d7ca75055c3c5698da286d2c7a";
+    QTest::newRow("without the blank") << "12345"
+                                       << "pw"
+                                       << "7c1e99893551d1cc07b4c4b52c1eb130";
     QTest::newRow("latin-1 bytes") << "x" << QStringLiteral("p\u00e9") << "05a0aaf5d1687d90e23fddf07aba7132";
 }
 
@@ -161,10 +176,14 @@ void tst_cryhttp::refusesBadParameters_data()
     QTest::addColumn<int>("httpPort");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("empty host") << "" << "pw" << 1 << 2 << "Host address is empty";
-    QTest::newRow("empty password") << "127.0.0.1" << "" << 1 << 2 << "password is empty";
-    QTest::newRow("game port 0") << "127.0.0.1" << "pw" << 0 << 2 << "Ports are null, game_port=0, http_port=2";
-    QTest::newRow("http port 0") << "127.0.0.1" << "pw" << 7 << 0 << "Ports are null, game_port=7, http_port=0";
+    QTest::newRow("empty host") << ""
+                                << "pw" << 1 << 2 << "Host address is empty";
+    QTest::newRow("empty password") << "127.0.0.1"
+                                    << "" << 1 << 2 << "password is empty";
+    QTest::newRow("game port 0") << "127.0.0.1"
+                                 << "pw" << 0 << 2 << "Ports are null, game_port=0, http_port=2";
+    QTest::newRow("http port 0") << "127.0.0.1"
+                                 << "pw" << 7 << 0 << "Ports are null, game_port=7, http_port=0";
 }
 
 void tst_cryhttp::refusesBadParameters()
@@ -209,8 +228,7 @@ void tst_cryhttp::wrongPasswordIsRefused()
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.entries.isEmpty(), kWait);
     QCOMPARE(recorder.entries.first(), QStringLiteral("authorization:0"));
     // The service closes the connection of a refused login.
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, (QStringList{QStringLiteral("authorization:0"),
-                                                             QStringLiteral("not_connected")}), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, (QStringList{QStringLiteral("authorization:0"), QStringLiteral("not_connected")}), kWait);
     // The handshake is over all the same: the console decides to end the session.
     QVERIFY(session.send(QStringLiteral("status")));
     QTRY_COMPARE_WITH_TIMEOUT(session.isQueueEmpty(), true, kWait);
@@ -222,10 +240,12 @@ void tst_cryhttp::classification_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("expected"); // the recorded entry, or its start when it ends with "*"
 
-    QTest::newRow("status") << QStringList() << "status" << "status_received:-----*";
+    QTest::newRow("status") << QStringList() << "status"
+                            << "status_received:-----*";
     QTest::newRow("ban list") << QStringList() << "ban_status"
                               << "ban_status_received:+--------------------------------+----------+--------------+\n*";
-    QTest::newRow("reserved slots inactive") << QStringList() << "net_list_reserved_slot" << "reservedslot_unactive";
+    QTest::newRow("reserved slots inactive") << QStringList() << "net_list_reserved_slot"
+                                             << "reservedslot_unactive";
     QTest::newRow("reserved slot list") << QStringList{QStringLiteral("net_reserved_slot_system 1")}
                                         << "net_list_reserved_slot"
                                         << "reservedslot_list_received:+--------------------------------+----------+\n*";
@@ -233,7 +253,8 @@ void tst_cryhttp::classification_data()
                               << "variable_value_received:$3g_timelimit = $60 $5[DUMPTODISK]$4";
     QTest::newRow("variable set") << QStringList() << "sv_votingRatio 0.5"
                                   << "variable_value_received:$3sv_votingRatio = $60.5 $5[DUMPTODISK]$4";
-    QTest::newRow("unknown command") << QStringList() << "no_such  thing" << "unknown_command:no_such thing";
+    QTest::newRow("unknown command") << QStringList() << "no_such  thing"
+                                     << "unknown_command:no_such thing";
 }
 
 void tst_cryhttp::classification()
@@ -311,11 +332,13 @@ void tst_cryhttp::everyReplyInOrder()
     Vorlix_CryHttp session;
     Recorder recorder(&session);
     QStringList raw;
-    QObject::connect(&session, &Vorlix_CryHttp::reply_received, &session,
-                     [&raw](const QString &reply) { raw << QStringLiteral("reply:") + reply; }, Qt::QueuedConnection);
-    QObject::connect(&session, &Vorlix_CryHttp::reply_error, &session,
-                     [&raw](const QString &error) { raw << QStringLiteral("error:") + error.left(8); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &session, &Vorlix_CryHttp::reply_received, &session,
+        [&raw](const QString &reply) { raw << QStringLiteral("reply:") + reply; }, Qt::QueuedConnection);
+    QObject::connect(
+        &session, &Vorlix_CryHttp::reply_error, &session,
+        [&raw](const QString &error) { raw << QStringLiteral("error:") + error.left(8); },
+        Qt::QueuedConnection);
     QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
     QVERIFY(raw.isEmpty()); // the login's own replies answer no command
 
@@ -359,10 +382,12 @@ void tst_cryhttp::longReplyKeepsItsPlace()
     Vorlix_CryHttp session;
     Recorder recorder(&session);
     QStringList answers;
-    QObject::connect(&session, &Vorlix_CryHttp::answered, &session,
-                     [&answers](const QString &command, const QString &reply, bool failed) {
-                         answers << QStringLiteral("%1:%2:%3").arg(command, reply.left(20)).arg(failed);
-                     }, Qt::QueuedConnection);
+    QObject::connect(
+        &session, &Vorlix_CryHttp::answered, &session,
+        [&answers](const QString &command, const QString &reply, bool failed) {
+            answers << QStringLiteral("%1:%2:%3").arg(command, reply.left(20)).arg(failed);
+        },
+        Qt::QueuedConnection);
     QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
     for (const char *command : {"ban_status", "one", "status", "sv_gamerules"})
         QVERIFY(session.send(QString::fromLatin1(command)));
@@ -588,10 +613,12 @@ void tst_cryhttp::httpStatusAfterLoginAnswersTheCommand()
     Vorlix_CryHttp session;
     Recorder recorder(&session);
     QStringList raw;
-    QObject::connect(&session, &Vorlix_CryHttp::reply_received, &session,
-                     [&raw](const QString &reply) { raw << QStringLiteral("reply:") + reply; }, Qt::QueuedConnection);
-    QObject::connect(&session, &Vorlix_CryHttp::reply_error, &session,
-                     [&raw](const QString &error) { raw << QStringLiteral("error:") + error; }, Qt::QueuedConnection);
+    QObject::connect(
+        &session, &Vorlix_CryHttp::reply_received, &session,
+        [&raw](const QString &reply) { raw << QStringLiteral("reply:") + reply; }, Qt::QueuedConnection);
+    QObject::connect(
+        &session, &Vorlix_CryHttp::reply_error, &session,
+        [&raw](const QString &error) { raw << QStringLiteral("error:") + error; }, Qt::QueuedConnection);
     QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
     QVERIFY(session.send(QStringLiteral("kick Psycho")));
     QVERIFY(session.send(QStringLiteral("kick Nomad")));
@@ -613,11 +640,12 @@ void tst_cryhttp::urgentCommandsGoFirst()
     Vorlix_CryHttp session;
     Recorder recorder(&session);
     QStringList pairs;
-    QObject::connect(&session, &Vorlix_CryHttp::answered, &session,
-                     [&pairs](const QString &command, const QString &reply, bool failed) {
-                         pairs << command + QLatin1String(" -> ") + reply + (failed ? QLatin1String(" (failed)") : QLatin1String(""));
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &session, &Vorlix_CryHttp::answered, &session,
+        [&pairs](const QString &command, const QString &reply, bool failed) {
+            pairs << command + QLatin1String(" -> ") + reply + (failed ? QLatin1String(" (failed)") : QLatin1String(""));
+        },
+        Qt::QueuedConnection);
     QVERIFY(logIn(session, recorder, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw")));
 
     // A refresh is queued, then two actions: they leave before the rest of it, in the order

@@ -130,7 +130,8 @@ void tst_frame::startAndEnd_data()
     // An unknown name is fatal, start-up goes on and the known names count: FATAL_ERROR is
     // off afterwards, INFO still on.
     QTest::newRow("unknown type among known ones")
-        << "INFO|BOGUS|ERROR" << "CONSOLE" << false << "fatal-in-loop" << 255
+        << "INFO|BOGUS|ERROR"
+        << "CONSOLE" << false << "fatal-in-loop" << 255
         << fatal("Vorlix_Logger::setLogTypes", unexpected("BOGUS", "LOG_TYPES"))
                + QStringList{typesNote("1010"), outputsNote("1"),
                              "2|Probe::run|APPLICATION SHUTTING DOWN...", "2|Probe::run|after fatal"};
@@ -143,16 +144,19 @@ void tst_frame::startAndEnd_data()
     // Blanks around names are ignored, case is not: " error " is unknown (reported as
     // written), so only INFO remains and the toolkit warning is not logged.
     QTest::newRow("blanks and lower case")
-        << " INFO | error " << "CONSOLE" << false << "qt-warning" << 0
+        << " INFO | error "
+        << "CONSOLE" << false << "qt-warning" << 0
         << fatal("Vorlix_Logger::setLogTypes", unexpected(" error ", "LOG_TYPES"))
                + QStringList{typesNote("10"), outputsNote("1")};
     QTest::newRow("sentinel value")
-        << "%NULL_OBJECT%" << "CONSOLE" << false << "quit" << 0
+        << "%NULL_OBJECT%"
+        << "CONSOLE" << false << "quit" << 0
         << QStringList{"8|Vorlix_SettingsFile::getValueString|There is no value for 'LOG_TYPES'",
                        "8|Vorlix_Logger::setLogTypes|Input argument was empty. Need at least 1 value.",
                        outputsNote("1")};
     QTest::newRow("empty value")
-        << "" << "CONSOLE" << false << "quit" << 0
+        << ""
+        << "CONSOLE" << false << "quit" << 0
         << QStringList{"8|Vorlix_Logger::setLogTypes|Input argument was empty. Need at least 1 value.",
                        outputsNote("1")};
     QTest::newRow("bars only")

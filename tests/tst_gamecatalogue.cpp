@@ -100,18 +100,42 @@ void tst_gamecatalogue::mapDescriptions_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("players");
 
-    QTest::newRow("Airport") << "Airport" << "Large" << "10-12";
-    QTest::newRow("Brooklyn Bridge") << "Brooklyn Bridge" << "Large" << "10-12";
-    QTest::newRow("Financial District") << "Financial District" << "Large" << "10-12";
-    QTest::newRow("Central Cavern") << "Central Cavern" << "Large" << "10-12";
-    QTest::newRow("East River") << "East River" << "Small" << "6-10";
-    QTest::newRow("Hydro dam") << "Hydro dam" << "Large" << "10-12";
-    QTest::newRow("Penn Depot") << "Penn Depot" << "Medium" << "8-12";
-    QTest::newRow("Museum") << "Museum" << "Large" << "10-12";
-    QTest::newRow("Hell's Kitchen") << "Hell's Kitchen" << "Medium" << "8-12";
-    QTest::newRow("Skyline") << "Skyline" << "Small" << "6-10";
-    QTest::newRow("Chinatown") << "Chinatown" << "Large" << "10-12";
-    QTest::newRow("Williamsburg") << "Williamsburg" << "Medium" << "8-12";
+    QTest::newRow("Airport") << "Airport"
+                             << "Large"
+                             << "10-12";
+    QTest::newRow("Brooklyn Bridge") << "Brooklyn Bridge"
+                                     << "Large"
+                                     << "10-12";
+    QTest::newRow("Financial District") << "Financial District"
+                                        << "Large"
+                                        << "10-12";
+    QTest::newRow("Central Cavern") << "Central Cavern"
+                                    << "Large"
+                                    << "10-12";
+    QTest::newRow("East River") << "East River"
+                                << "Small"
+                                << "6-10";
+    QTest::newRow("Hydro dam") << "Hydro dam"
+                               << "Large"
+                               << "10-12";
+    QTest::newRow("Penn Depot") << "Penn Depot"
+                                << "Medium"
+                                << "8-12";
+    QTest::newRow("Museum") << "Museum"
+                            << "Large"
+                            << "10-12";
+    QTest::newRow("Hell's Kitchen") << "Hell's Kitchen"
+                                    << "Medium"
+                                    << "8-12";
+    QTest::newRow("Skyline") << "Skyline"
+                             << "Small"
+                             << "6-10";
+    QTest::newRow("Chinatown") << "Chinatown"
+                               << "Large"
+                               << "10-12";
+    QTest::newRow("Williamsburg") << "Williamsburg"
+                                  << "Medium"
+                                  << "8-12";
 }
 
 void tst_gamecatalogue::mapDescriptions()
@@ -171,20 +195,48 @@ void tst_gamecatalogue::idLookup_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("id");
 
-    QTest::newRow("Team Deathmatch") << "rule" << "Team Deathmatch" << "TeamDeathMatch";
-    QTest::newRow("Deathmatch") << "rule" << "Deathmatch" << "DeathMatch";
-    QTest::newRow("Capture the Relay") << "rule" << "Capture the Relay" << "CaptureTheRelay";
-    QTest::newRow("Crash Site") << "rule" << "Crash Site" << "CrashSite";
-    QTest::newRow("Spears") << "rule" << "Spears" << "Spears";
-    QTest::newRow("lower case") << "rule" << "team deathmatch" << "";
-    QTest::newRow("identifier is not a name") << "rule" << "TeamDeathMatch" << "";
-    QTest::newRow("trailing blank") << "rule" << "Assault " << "";
-    QTest::newRow("Hell's Kitchen") << "map" << "Hell's Kitchen" << "c3mp_river";
-    QTest::newRow("Skyline") << "map" << "Skyline" << "c3mp_rooftop_gardens";
-    QTest::newRow("no map") << "map" << "Airport 2" << "";
-    QTest::newRow("Beginners Playground") << "modifier" << "Beginners Playground" << "BeginnersPlayground";
-    QTest::newRow("Pro") << "modifier" << "Pro" << "Pro";
-    QTest::newRow("empty") << "modifier" << "" << "";
+    QTest::newRow("Team Deathmatch") << "rule"
+                                     << "Team Deathmatch"
+                                     << "TeamDeathMatch";
+    QTest::newRow("Deathmatch") << "rule"
+                                << "Deathmatch"
+                                << "DeathMatch";
+    QTest::newRow("Capture the Relay") << "rule"
+                                       << "Capture the Relay"
+                                       << "CaptureTheRelay";
+    QTest::newRow("Crash Site") << "rule"
+                                << "Crash Site"
+                                << "CrashSite";
+    QTest::newRow("Spears") << "rule"
+                            << "Spears"
+                            << "Spears";
+    QTest::newRow("lower case") << "rule"
+                                << "team deathmatch"
+                                << "";
+    QTest::newRow("identifier is not a name") << "rule"
+                                              << "TeamDeathMatch"
+                                              << "";
+    QTest::newRow("trailing blank") << "rule"
+                                    << "Assault "
+                                    << "";
+    QTest::newRow("Hell's Kitchen") << "map"
+                                    << "Hell's Kitchen"
+                                    << "c3mp_river";
+    QTest::newRow("Skyline") << "map"
+                             << "Skyline"
+                             << "c3mp_rooftop_gardens";
+    QTest::newRow("no map") << "map"
+                            << "Airport 2"
+                            << "";
+    QTest::newRow("Beginners Playground") << "modifier"
+                                          << "Beginners Playground"
+                                          << "BeginnersPlayground";
+    QTest::newRow("Pro") << "modifier"
+                         << "Pro"
+                         << "Pro";
+    QTest::newRow("empty") << "modifier"
+                           << ""
+                           << "";
 }
 
 void tst_gamecatalogue::idLookup()
@@ -209,17 +261,39 @@ void tst_gamecatalogue::typedLookup_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("id");
 
-    QTest::newRow("rule by id") << "rule" << "TeamDeathMatch" << "TeamDeathMatch";
-    QTest::newRow("rule by name") << "rule" << "Team Deathmatch" << "TeamDeathMatch";
-    QTest::newRow("rule in other case") << "rule" << "teamdeathmatch" << "TeamDeathMatch";
-    QTest::newRow("rule name in other case") << "rule" << "capture THE relay" << "CaptureTheRelay";
-    QTest::newRow("rule unknown") << "rule" << "Capture" << "";
-    QTest::newRow("map by id") << "map" << "c3mp_river" << "c3mp_river";
-    QTest::newRow("map by name, blanks around") << "map" << " Hell's Kitchen " << "c3mp_river";
-    QTest::newRow("map empty") << "map" << "  " << "";
-    QTest::newRow("modifier by id") << "modifier" << "BeginnersPlayground" << "BeginnersPlayground";
-    QTest::newRow("modifier by name") << "modifier" << "Beginners Playground" << "BeginnersPlayground";
-    QTest::newRow("modifier unknown") << "modifier" << "Hardcore" << "";
+    QTest::newRow("rule by id") << "rule"
+                                << "TeamDeathMatch"
+                                << "TeamDeathMatch";
+    QTest::newRow("rule by name") << "rule"
+                                  << "Team Deathmatch"
+                                  << "TeamDeathMatch";
+    QTest::newRow("rule in other case") << "rule"
+                                        << "teamdeathmatch"
+                                        << "TeamDeathMatch";
+    QTest::newRow("rule name in other case") << "rule"
+                                             << "capture THE relay"
+                                             << "CaptureTheRelay";
+    QTest::newRow("rule unknown") << "rule"
+                                  << "Capture"
+                                  << "";
+    QTest::newRow("map by id") << "map"
+                               << "c3mp_river"
+                               << "c3mp_river";
+    QTest::newRow("map by name, blanks around") << "map"
+                                                << " Hell's Kitchen "
+                                                << "c3mp_river";
+    QTest::newRow("map empty") << "map"
+                               << "  "
+                               << "";
+    QTest::newRow("modifier by id") << "modifier"
+                                    << "BeginnersPlayground"
+                                    << "BeginnersPlayground";
+    QTest::newRow("modifier by name") << "modifier"
+                                      << "Beginners Playground"
+                                      << "BeginnersPlayground";
+    QTest::newRow("modifier unknown") << "modifier"
+                                      << "Hardcore"
+                                      << "";
 }
 
 void tst_gamecatalogue::typedLookup()

@@ -160,8 +160,7 @@ void tst_hostile::peerTable()
     // The extra response comes in the same write as the real one: the client drops a connection
     // that answers more than it was asked, before the extra could be taken for the next answer.
     QTest::newRow("unsolicited second response")
-        << QStringLiteral("second-response") << QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit"),
-                                                            QStringLiteral("g_minplayerlimit")}
+        << QStringLiteral("second-response") << QStringList{QStringLiteral("get"), QStringLiteral("g_timelimit"), QStringLiteral("g_minplayerlimit")}
         << 3 << lost << QStringLiteral("not_connected") << seconds << memory;
     QTest::newRow("HTTP 500") << QStringLiteral("http-500") << status << 1 << unreadable + QStringLiteral(" (HTTP status 500)")
                               << QStringLiteral("reply_error") << seconds << memory;
@@ -239,7 +238,9 @@ void tst_hostile::cli()
     QVERIFY2(peer.port != 0, qPrintable(QString::fromUtf8(peer.process.readAllStandardError())));
     const CliResult result = runCli(peer.port, command, seconds);
     const QString shown = QStringLiteral("status %1 after %2 ms, %3 MiB; stderr: %4")
-                              .arg(result.code).arg(result.milliseconds).arg(result.peakMiB)
+                              .arg(result.code)
+                              .arg(result.milliseconds)
+                              .arg(result.peakMiB)
                               .arg(result.err.left(600));
     qInfo("%s", qPrintable(shown.left(200)));
     QVERIFY2(result.milliseconds < seconds * 1000, qPrintable(shown));
@@ -328,8 +329,10 @@ void tst_hostile::relay()
 
     const CliResult result = runCli(relay.port(), command, seconds, relay.password(QStringLiteral("mod")));
     const QString shown = QStringLiteral("status %1 after %2 ms; stderr: %3; relay: %4")
-                              .arg(result.code).arg(result.milliseconds).arg(result.err.left(300),
-                                                                             relay.errorOutput().right(600));
+                              .arg(result.code)
+                              .arg(result.milliseconds)
+                              .arg(result.err.left(300),
+                                   relay.errorOutput().right(600));
     QVERIFY2(result.milliseconds < seconds * 1000, qPrintable(shown));
     QVERIFY2(result.code == 1 || result.code == 3, qPrintable(shown));
     QVERIFY2(result.err.count(QLatin1Char('\n')) <= 1 && result.err.size() < 2000, qPrintable(shown));
@@ -373,8 +376,7 @@ void tst_hostile::controlCharactersShownAsEscapes()
     result = runCli(peer.port, {QStringLiteral("--json"), QStringLiteral("status")}, 20);
     QCOMPARE(result.code, 0);
     const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8());
-    const QString name = document.object().value(QStringLiteral("players")).toArray().at(0).toObject()
-                             .value(QStringLiteral("name")).toString();
+    const QString name = document.object().value(QStringLiteral("players")).toArray().at(0).toObject().value(QStringLiteral("name")).toString();
     QCOMPARE(name, QStringLiteral("\u009b31mRed\u009d0;owned\u009c\u009b2J\x7fX"));
     QVERIFY(!result.out.contains(QChar(0x9b)) && !result.out.contains(QChar(0x9d)) && !result.out.contains(QChar(0x7f)));
 

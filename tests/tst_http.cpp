@@ -92,12 +92,15 @@ void tst_http::refusedConnectionReportsTwoErrorsThenDisconnected()
     constexpr int kTick = 50;
     http.setTimeoutInterval(kTick);
     QStringList order;
-    QObject::connect(&http, &Vorlix_Http::receivedHTTPError, &http,
-                     [&order](Vorlix_HttpClient::Error error, const QString &text) {
-                         order << QStringLiteral("error %1 %2").arg(int(error)).arg(text);
-                     }, Qt::QueuedConnection);
-    QObject::connect(&http, &Vorlix_Http::disconnected, &http, [&order] { order << QStringLiteral("disconnected"); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &http, &Vorlix_Http::receivedHTTPError, &http,
+        [&order](Vorlix_HttpClient::Error error, const QString &text) {
+            order << QStringLiteral("error %1 %2").arg(int(error)).arg(text);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &http, &Vorlix_Http::disconnected, &http, [&order] { order << QStringLiteral("disconnected"); },
+        Qt::QueuedConnection);
     http.connect();
     http.send("<x/>");
 

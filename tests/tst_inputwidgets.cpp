@@ -211,9 +211,7 @@ void tst_inputwidgets::octetKeys()
             edit->setCursorPosition(step.mid(1).toInt());
             continue;
         }
-        const QHash<QString, Qt::Key> keys = {{"L", Qt::Key_Left}, {"R", Qt::Key_Right},
-                                              {"U", Qt::Key_Up}, {"D", Qt::Key_Down},
-                                              {"B", Qt::Key_Backspace}};
+        const QHash<QString, Qt::Key> keys = {{"L", Qt::Key_Left}, {"R", Qt::Key_Right}, {"U", Qt::Key_Up}, {"D", Qt::Key_Down}, {"B", Qt::Key_Backspace}};
         typeKey(keys.value(step));
         QCoreApplication::processEvents();
     }
@@ -230,11 +228,16 @@ void tst_inputwidgets::typing_data()
     QTest::addColumn<QString>("expectedText");
     QTest::addColumn<int>("expectedFocus");
 
-    QTest::newRow("three digits move on") << 0 << "192" << "192.0.0.0" << 1;
-    QTest::newRow("two digits stay") << 1 << "17" << "1.17.0.0" << 1;
-    QTest::newRow("three digits in the fourth stay") << 3 << "254" << "1.0.0.254" << 3;
-    QTest::newRow("too big is refused") << 2 << "999" << "1.0.99.0" << 2;
-    QTest::newRow("a dot is refused and moves nothing") << 1 << "." << "1.0.0.0" << 1;
+    QTest::newRow("three digits move on") << 0 << "192"
+                                          << "192.0.0.0" << 1;
+    QTest::newRow("two digits stay") << 1 << "17"
+                                     << "1.17.0.0" << 1;
+    QTest::newRow("three digits in the fourth stay") << 3 << "254"
+                                                     << "1.0.0.254" << 3;
+    QTest::newRow("too big is refused") << 2 << "999"
+                                        << "1.0.99.0" << 2;
+    QTest::newRow("a dot is refused and moves nothing") << 1 << "."
+                                                        << "1.0.0.0" << 1;
 }
 
 void tst_inputwidgets::typing()
@@ -269,9 +272,12 @@ void tst_inputwidgets::typingFasterThanTheEventLoop_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expectedText");
 
-    QTest::newRow("zero-padded octets") << "192168001001" << "192.168.1.1";
-    QTest::newRow("full octets") << "255254253252" << "255.254.253.252";
-    QTest::newRow("small octets") << "010002003004" << "10.2.3.4";
+    QTest::newRow("zero-padded octets") << "192168001001"
+                                        << "192.168.1.1";
+    QTest::newRow("full octets") << "255254253252"
+                                 << "255.254.253.252";
+    QTest::newRow("small octets") << "010002003004"
+                                  << "10.2.3.4";
 }
 
 // Keys come in faster than the event loop runs (a fast typist, a paste tool, a loaded machine):

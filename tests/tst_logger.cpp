@@ -71,7 +71,9 @@ void tst_logger::initTestCase()
     TestSupport::StdoutCapture early;
     logInfo(QStringLiteral("Early::call"), QStringLiteral("lost"));
     logFatal(QStringLiteral("Early::call"), QStringLiteral("lost"));
-    { Vorlix_FunctionLogger tracer(QStringLiteral("Early::call")); }
+    {
+        Vorlix_FunctionLogger tracer(QStringLiteral("Early::call"));
+    }
     QCOMPARE(early.stop(), QString());
 
     Vorlix_Startup::setIdentity();
@@ -178,8 +180,8 @@ void tst_logger::entryFormat()
 
     const QByteArray file = readLogFile();
     const QString expectedBody = debug
-        ? QStringLiteral("\tStatus: 8\r\nFunction: Vorlix_SettingsFile::getValueString\r\nMessage: na\u00efve ? ? %1\r\n")
-        : QStringLiteral("\tStatus: 8\r\nMessage: na\u00efve ? ? %1\r\n");
+                                     ? QStringLiteral("\tStatus: 8\r\nFunction: Vorlix_SettingsFile::getValueString\r\nMessage: na\u00efve ? ? %1\r\n")
+                                     : QStringLiteral("\tStatus: 8\r\nMessage: na\u00efve ? ? %1\r\n");
     const QByteArray prefix = (kFileHeader + QStringLiteral("Date: ")).toLatin1();
     QVERIFY2(file.startsWith(prefix), file.constData());
     const QByteArray date = file.mid(prefix.size(), 28);

@@ -15,12 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -129,8 +129,7 @@ void tst_mainwindow::form()
     QVERIFY(w.password->text().isEmpty());
 
     const QList<QPair<QString, QString>> buttons = {
-        {"connect_bt", "Connect"}, {"saveProfile_bt", "Save"}, {"deleteProfile_bt", "Delete"},
-        {"modifyProfile_bt", "Modify"}, {"loadProfile_bt", "Load"}};
+        {"connect_bt", "Connect"}, {"saveProfile_bt", "Save"}, {"deleteProfile_bt", "Delete"}, {"modifyProfile_bt", "Modify"}, {"loadProfile_bt", "Load"}};
     for (const auto &[name, text] : buttons) {
         auto *button = w.window.findChild<QPushButton *>(name);
         QVERIFY2(button, qPrintable(name));
@@ -212,29 +211,41 @@ void tst_mainwindow::connectionChecks_data()
     QTest::addColumn<QString>("boxText");
 
     const QString good = QStringLiteral("Adm_1n");
-    QTest::newRow("empty address and password") << "" << 1 << 1 << "" << "Field 'IP-address' is empty"
+    QTest::newRow("empty address and password") << "" << 1 << 1 << ""
+                                                << "Field 'IP-address' is empty"
                                                 << "IP-address field is empty";
-    QTest::newRow("wrong address") << "256.1.1.1" << 0 << 0 << "" << "Field 'IP-address' not correct"
+    QTest::newRow("wrong address") << "256.1.1.1" << 0 << 0 << ""
+                                   << "Field 'IP-address' not correct"
                                    << "Wrong IP address";
-    QTest::newRow("game port 0") << "10.0.0.1" << 0 << 0 << "" << "Overflow field 'Game-port'"
+    QTest::newRow("game port 0") << "10.0.0.1" << 0 << 0 << ""
+                                 << "Overflow field 'Game-port'"
                                  << "Game-port is 0 or not a number";
-    QTest::newRow("game port too big") << "10.0.0.1" << 65536 << 0 << "" << "Overflow field 'Game-port'"
+    QTest::newRow("game port too big") << "10.0.0.1" << 65536 << 0 << ""
+                                       << "Overflow field 'Game-port'"
                                        << "Game-port value too big";
     QTest::newRow("negative game port is too big") << "10.0.0.1" << -1 << 1 << good
-                                                   << "Overflow field 'Game-port'" << "Game-port value too big";
-    QTest::newRow("HTTP port 0") << "10.0.0.1" << 65535 << 0 << "" << "Overflow field 'HTTP-port'"
+                                                   << "Overflow field 'Game-port'"
+                                                   << "Game-port value too big";
+    QTest::newRow("HTTP port 0") << "10.0.0.1" << 65535 << 0 << ""
+                                 << "Overflow field 'HTTP-port'"
                                  << "HTTP-port is 0 or not a number";
     QTest::newRow("HTTP port too big") << "10.0.0.1" << 1 << 70000 << good << "Overflow field 'HTTP-port'"
                                        << "HTTP-port value too big";
-    QTest::newRow("empty password") << "10.0.0.1" << 1 << 1 << "" << "Field 'Password' is empty"
+    QTest::newRow("empty password") << "10.0.0.1" << 1 << 1 << ""
+                                    << "Field 'Password' is empty"
                                     << "Password field is empty";
     const QString notCorrect = QStringLiteral("Password field is not correct. Characters allowed: [A-z][0-9][_]");
-    QTest::newRow("hyphen") << "10.0.0.1" << 1 << 1 << "adm-in" << "Field 'Password' not correct" << notCorrect;
-    QTest::newRow("space") << "10.0.0.1" << 1 << 1 << "adm in" << "Field 'Password' not correct" << notCorrect;
+    QTest::newRow("hyphen") << "10.0.0.1" << 1 << 1 << "adm-in"
+                            << "Field 'Password' not correct" << notCorrect;
+    QTest::newRow("space") << "10.0.0.1" << 1 << 1 << "adm in"
+                           << "Field 'Password' not correct" << notCorrect;
     QTest::newRow("8-bit letter") << "10.0.0.1" << 1 << 1 << QString::fromUtf8("adm\u00e9") << "Field 'Password' not correct" << notCorrect;
     QTest::newRow("beyond 8 bits") << "10.0.0.1" << 1 << 1 << QString::fromUtf8("adm\u20ac") << "Field 'Password' not correct" << notCorrect;
-    QTest::newRow("valid") << "10.0.0.1" << 1 << 65535 << "Az_09" << "" << "";
-    QTest::newRow("32 characters") << "192.168.0.1" << 64087 << 64100 << QString(32, QLatin1Char('x')) << "" << "";
+    QTest::newRow("valid") << "10.0.0.1" << 1 << 65535 << "Az_09"
+                           << ""
+                           << "";
+    QTest::newRow("32 characters") << "192.168.0.1" << 64087 << 64100 << QString(32, QLatin1Char('x')) << ""
+                                   << "";
 }
 
 void tst_mainwindow::connectionChecks()
@@ -261,9 +272,13 @@ void tst_mainwindow::connectFormErrors_data()
     QTest::addColumn<QString>("boxText");
 
     const QString notCorrect = QStringLiteral("Password field is not correct. Characters allowed: [A-z][0-9][_]");
-    QTest::newRow("empty") << "" << "Field 'Password' is empty" << "Password field is empty";
-    QTest::newRow("hyphen") << "adm-in" << "Field 'Password' not correct" << notCorrect;
-    QTest::newRow("space") << "adm in" << "Field 'Password' not correct" << notCorrect;
+    QTest::newRow("empty") << ""
+                           << "Field 'Password' is empty"
+                           << "Password field is empty";
+    QTest::newRow("hyphen") << "adm-in"
+                            << "Field 'Password' not correct" << notCorrect;
+    QTest::newRow("space") << "adm in"
+                           << "Field 'Password' not correct" << notCorrect;
 }
 
 void tst_mainwindow::connectFormErrors()

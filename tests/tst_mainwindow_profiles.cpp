@@ -503,7 +503,8 @@ void tst_mainwindow_profiles::changesByTheCliShowUp()
 
     QCOMPARE(cli({QStringLiteral("add"), QStringLiteral("Cli"), QStringLiteral("--host"), QStringLiteral("10.3.3.3"),
                   QStringLiteral("--port"), QStringLiteral("8080"), QStringLiteral("--password-file"),
-                  password.fileName()}), 0);
+                  password.fileName()}),
+             0);
     QTRY_COMPARE_WITH_TIMEOUT(w.rows(), 3, 10000);
     QCOMPARE(w.nameAt(2), QStringLiteral("Cli"));
     QCOMPARE(w.model()->data(w.list->currentIndex()).toString(), QStringLiteral("Work"));

@@ -171,7 +171,7 @@ void tst_models::shape_data()
     QTest::addColumn<QStringList>("headers");
 
     QTest::newRow("players") << "players"
-        << QStringList({"Nickname", "IP:PORT", "Ping", "Status", "Server ID", "Profile"});
+                             << QStringList({"Nickname", "IP:PORT", "Ping", "Status", "Server ID", "Profile"});
     QTest::newRow("bans") << "bans" << QStringList({"Nickname", "Profile", "Time remaining"});
     QTest::newRow("reserved reserved") << "reserved" << QStringList({"Nickname", "Profile"});
 }
@@ -192,7 +192,8 @@ void tst_models::shape()
     QVERIFY(bans.addBan(ban("Bob", 77, "00:59:12")));
     QVERIFY(reserved.addSlot(slot("Bob", 77)));
     const QAbstractItemModel &model = kind == "players" ? static_cast<QAbstractItemModel &>(players)
-        : kind == "bans" ? static_cast<QAbstractItemModel &>(bans) : reserved;
+                                      : kind == "bans"  ? static_cast<QAbstractItemModel &>(bans)
+                                                        : reserved;
 
     QCOMPARE(model.columnCount(), int(headers.size()));
     QCOMPARE(model.rowCount(), 1);
@@ -242,7 +243,7 @@ void tst_models::duplicatesRefused()
     QVERIFY(players.addPlayer(player("Bob", 1)));
     QSignalSpy playersReset(&players, &QAbstractItemModel::modelReset);
     QVERIFY(!players.addPlayer(player("Bob", 2)));
-    QCOMPARE(playersReset.count(), 0); // a refused record changes nothing
+    QCOMPARE(playersReset.count(), 0);            // a refused record changes nothing
     QVERIFY(players.addPlayer(player("bob", 3))); // names are case-sensitive
     QCOMPARE(dump(players), QStringList({"Bob||-1|-1|1|-1", "bob||-1|-1|3|-1"}));
 
@@ -421,21 +422,32 @@ void tst_models::refreshChanges_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<QStringList>("changes");
 
-    QTest::newRow("first fill") << "" << "A:1 B:2 C:3" << QStringList({"insert 0-2"});
-    QTest::newRow("all gone") << "A:1 B:2" << "" << QStringList({"remove 0-1"});
-    QTest::newRow("one added at the end") << "A:1 B:2" << "A:1 B:2 C:3" << QStringList({"insert 2-2"});
-    QTest::newRow("one added in the middle") << "A:1 C:3" << "A:1 B:2 C:3" << QStringList({"insert 1-1"});
-    QTest::newRow("one removed") << "A:1 B:2 C:3" << "A:1 C:3" << QStringList({"remove 1-1"});
-    QTest::newRow("two runs removed") << "A:1 B:2 C:3 D:4 E:5" << "A:1 C:3 E:5"
+    QTest::newRow("first fill") << ""
+                                << "A:1 B:2 C:3" << QStringList({"insert 0-2"});
+    QTest::newRow("all gone") << "A:1 B:2"
+                              << "" << QStringList({"remove 0-1"});
+    QTest::newRow("one added at the end") << "A:1 B:2"
+                                          << "A:1 B:2 C:3" << QStringList({"insert 2-2"});
+    QTest::newRow("one added in the middle") << "A:1 C:3"
+                                             << "A:1 B:2 C:3" << QStringList({"insert 1-1"});
+    QTest::newRow("one removed") << "A:1 B:2 C:3"
+                                 << "A:1 C:3" << QStringList({"remove 1-1"});
+    QTest::newRow("two runs removed") << "A:1 B:2 C:3 D:4 E:5"
+                                      << "A:1 C:3 E:5"
                                       << QStringList({"remove 3-3", "remove 1-1"});
-    QTest::newRow("time counts down") << "A:1:10.00 B:2:05.00" << "A:1:09.50 B:2:05.00"
+    QTest::newRow("time counts down") << "A:1:10.00 B:2:05.00"
+                                      << "A:1:09.50 B:2:05.00"
                                       << QStringList({"change 0-0"});
-    QTest::newRow("neighbours change together") << "A:1:a B:2:b C:3:c" << "A:1:x B:2:y C:3:c"
+    QTest::newRow("neighbours change together") << "A:1:a B:2:b C:3:c"
+                                                << "A:1:x B:2:y C:3:c"
                                                 << QStringList({"change 0-1"});
-    QTest::newRow("name changes under the same key") << "A:1" << "Z:1" << QStringList({"change 0-0"});
-    QTest::newRow("replaced and changed") << "A:1 B:2:t" << "B:2:u C:3"
+    QTest::newRow("name changes under the same key") << "A:1"
+                                                     << "Z:1" << QStringList({"change 0-0"});
+    QTest::newRow("replaced and changed") << "A:1 B:2:t"
+                                          << "B:2:u C:3"
                                           << QStringList({"remove 0-0", "insert 1-1", "change 0-0"});
-    QTest::newRow("moved up") << "A:1 B:2 C:3" << "C:3 A:1 B:2" << QStringList({"move 2-0"});
+    QTest::newRow("moved up") << "A:1 B:2 C:3"
+                              << "C:3 A:1 B:2" << QStringList({"move 2-0"});
     QStringList before;
     QStringList after;
     for (int i = 0; i < 70; ++i) {
@@ -444,7 +456,8 @@ void tst_models::refreshChanges_data()
     }
     QTest::newRow("many scattered changes, one span") << before.join(' ') << after.join(' ')
                                                       << QStringList({"change 0-68"});
-    QTest::newRow("duplicate in the reply, first wins") << "A:1:x" << "A:1:y Z:1:z B:2"
+    QTest::newRow("duplicate in the reply, first wins") << "A:1:x"
+                                                        << "A:1:y Z:1:z B:2"
                                                         << QStringList({"insert 1-1", "change 0-0"});
 }
 
@@ -534,11 +547,16 @@ void tst_models::csvExport_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("line");
-    QTest::newRow("plain") << "Bob" << "Bob,7,Permanent\r\n";
-    QTest::newRow("comma") << "Bob, Jr" << "\"Bob, Jr\",7,Permanent\r\n";
-    QTest::newRow("quote") << "Bo\"b" << "\"Bo\"\"b\",7,Permanent\r\n";
-    QTest::newRow("line break") << "Bo\nb" << "\"Bo\nb\",7,Permanent\r\n";
-    QTest::newRow("empty") << "" << ",7,Permanent\r\n";
+    QTest::newRow("plain") << "Bob"
+                           << "Bob,7,Permanent\r\n";
+    QTest::newRow("comma") << "Bob, Jr"
+                           << "\"Bob, Jr\",7,Permanent\r\n";
+    QTest::newRow("quote") << "Bo\"b"
+                           << "\"Bo\"\"b\",7,Permanent\r\n";
+    QTest::newRow("line break") << "Bo\nb"
+                                << "\"Bo\nb\",7,Permanent\r\n";
+    QTest::newRow("empty") << ""
+                           << ",7,Permanent\r\n";
 }
 
 // Lists export as CSV: a heading, then one line per record, fields quoted only when needed.

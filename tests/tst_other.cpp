@@ -4,11 +4,11 @@
 #include "ui/Vorlix_Confirm.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTranslator>
 
@@ -165,10 +165,18 @@ void tst_other::playlist_data()
     QTest::addColumn<QString>("modifier");
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("team deathmatch") << "Team Deathmatch" << "Standard" << "startplaylist TeamDeathMatch__Standard";
-    QTest::newRow("no space in beginners") << "Crash Site" << "Beginners Playground" << "startplaylist CrashSite__BeginnersPlayground";
-    QTest::newRow("relay pro") << "Capture the Relay" << "Pro" << "startplaylist CaptureTheRelay__Pro";
-    QTest::newRow("spears vanilla") << "Spears" << "Vanilla" << "startplaylist Spears__Vanilla";
+    QTest::newRow("team deathmatch") << "Team Deathmatch"
+                                     << "Standard"
+                                     << "startplaylist TeamDeathMatch__Standard";
+    QTest::newRow("no space in beginners") << "Crash Site"
+                                           << "Beginners Playground"
+                                           << "startplaylist CrashSite__BeginnersPlayground";
+    QTest::newRow("relay pro") << "Capture the Relay"
+                               << "Pro"
+                               << "startplaylist CaptureTheRelay__Pro";
+    QTest::newRow("spears vanilla") << "Spears"
+                                    << "Vanilla"
+                                    << "startplaylist Spears__Vanilla";
 }
 
 void tst_other::playlist()
@@ -192,12 +200,18 @@ void tst_other::playlistFailures_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing chosen") << "nothing" << "Modifier not selected";
-    QTest::newRow("mode without modifier") << "mode" << "Modifier not selected";
-    QTest::newRow("placeholder with a modifier") << "placeholder" << "Gamemode not selected";
-    QTest::newRow("unknown mode text") << "mode text" << "Unable to recover gamemode from the list";
-    QTest::newRow("unknown modifier text") << "modifier text" << "Unable to recover modifier from the list";
-    QTest::newRow("button without a name") << "no command" << "Empty command";
+    QTest::newRow("nothing chosen") << "nothing"
+                                    << "Modifier not selected";
+    QTest::newRow("mode without modifier") << "mode"
+                                           << "Modifier not selected";
+    QTest::newRow("placeholder with a modifier") << "placeholder"
+                                                 << "Gamemode not selected";
+    QTest::newRow("unknown mode text") << "mode text"
+                                       << "Unable to recover gamemode from the list";
+    QTest::newRow("unknown modifier text") << "modifier text"
+                                           << "Unable to recover modifier from the list";
+    QTest::newRow("button without a name") << "no command"
+                                           << "Empty command";
 }
 
 void tst_other::playlistFailures()

@@ -9,25 +9,25 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QClipboard>
-#include <QFileDialog>
-#include <QJsonObject>
-#include <QJsonDocument>
-#include <QJsonArray>
-#include <QTemporaryDir>
-#include <QItemSelectionModel>
-#include <QStyledItemDelegate>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTableView>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -150,7 +150,7 @@ struct Recorder
     QStringList calls;
 };
 
-template <typename T>
+template<typename T>
 T *child(QObject &parent, const char *name)
 {
     T *found = parent.findChild<T *>(QString::fromLatin1(name));
@@ -423,13 +423,19 @@ void tst_players::manualEntries_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("ban, ends trimmed") << "argBan" << "addBan_bt" << "  Bob  "
+    QTest::newRow("ban, ends trimmed") << "argBan"
+                                       << "addBan_bt"
+                                       << "  Bob  "
                                        << QStringList{"ban_player(Bob)", "refresh_banlist()",
                                                       "refresh_playerlist()"};
-    QTest::newRow("ban, inner spaces made one") << "argBan" << "addBan_bt" << "Big \t  Bob"
+    QTest::newRow("ban, inner spaces made one") << "argBan"
+                                                << "addBan_bt"
+                                                << "Big \t  Bob"
                                                 << QStringList{"ban_player(Big Bob)", "refresh_banlist()",
                                                                "refresh_playerlist()"};
-    QTest::newRow("slot") << "argReservedSlot" << "addReservedSlot_bt" << " Carol"
+    QTest::newRow("slot") << "argReservedSlot"
+                          << "addReservedSlot_bt"
+                          << " Carol"
                           << QStringList{"add_reservedslot(Carol)", "refresh_reservedslotlist()"};
 }
 
@@ -458,9 +464,15 @@ void tst_players::emptyManualName_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("ban, spaces only") << "argBan" << "addBan_bt" << "   ";
-    QTest::newRow("ban, nothing") << "argBan" << "addBan_bt" << "";
-    QTest::newRow("slot, spaces only") << "argReservedSlot" << "addReservedSlot_bt" << " \t ";
+    QTest::newRow("ban, spaces only") << "argBan"
+                                      << "addBan_bt"
+                                      << "   ";
+    QTest::newRow("ban, nothing") << "argBan"
+                                  << "addBan_bt"
+                                  << "";
+    QTest::newRow("slot, spaces only") << "argReservedSlot"
+                                       << "addReservedSlot_bt"
+                                       << " \t ";
 }
 
 void tst_players::emptyManualName()
@@ -842,7 +854,7 @@ void tst_players::refreshKeepsSelection()
 
     QString newcomer = kStatus;
     newcomer.replace(QStringLiteral("name: Bob "), QStringLiteral("name: Carl  id: 9 ip: 10.0.0.9:1 "
-                                                                    "ping: 1 state: 3 profile: 7\nname: Bob "));
+                                                                  "ping: 1 state: 3 profile: 7\nname: Bob "));
     QMetaObject::invokeMethod(&page, "received_status_playerlist", Q_ARG(QString, newcomer));
     fill(page);
     QCOMPARE(resets.count(), 0);
@@ -898,13 +910,20 @@ void tst_players::timeShownWithUnit_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("minutes") << "00:18:00" << "18 min";
-    QTest::newRow("hours and minutes") << "01:05:00" << "1 h 05 min";
-    QTest::newRow("past a day") << "26:00:30" << "26 h 00 min";
-    QTest::newRow("seconds only") << "00:00:42" << "42 s";
-    QTest::newRow("minutes and seconds") << "18:20" << "18 min";
-    QTest::newRow("permanent") << "Permanent" << "Permanent";
-    QTest::newRow("not a time") << "12:99:00" << "12:99:00";
+    QTest::newRow("minutes") << "00:18:00"
+                             << "18 min";
+    QTest::newRow("hours and minutes") << "01:05:00"
+                                       << "1 h 05 min";
+    QTest::newRow("past a day") << "26:00:30"
+                                << "26 h 00 min";
+    QTest::newRow("seconds only") << "00:00:42"
+                                  << "42 s";
+    QTest::newRow("minutes and seconds") << "18:20"
+                                         << "18 min";
+    QTest::newRow("permanent") << "Permanent"
+                               << "Permanent";
+    QTest::newRow("not a time") << "12:99:00"
+                                << "12:99:00";
 }
 
 // The bans list shows a ban's time with its units; the list itself keeps the server's text.
@@ -930,13 +949,19 @@ void tst_players::exportLists_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected"); // the file's text; empty: an error box instead
 
-    QTest::newRow("bans as CSV") << "banList" << "bans.csv"
+    QTest::newRow("bans as CSV") << "banList"
+                                 << "bans.csv"
                                  << "name,profile,timeRemaining\r\nEve,3000009,Permanent\r\n"
                                     "Mallory,0,12:00\r\n";
-    QTest::newRow("slots as CSV") << "reservedSlotList" << "slots.CSV" << "name,profile\r\nTrent,3000001\r\n";
-    QTest::newRow("slots as JSON") << "reservedSlotList" << "slots.json"
+    QTest::newRow("slots as CSV") << "reservedSlotList"
+                                  << "slots.CSV"
+                                  << "name,profile\r\nTrent,3000001\r\n";
+    QTest::newRow("slots as JSON") << "reservedSlotList"
+                                   << "slots.json"
                                    << "[\n    {\n        \"name\": \"Trent\",\n        \"profile\": 3000001\n    }\n]\n";
-    QTest::newRow("folder that does not exist") << "banList" << "missing/bans.csv" << "";
+    QTest::newRow("folder that does not exist") << "banList"
+                                                << "missing/bans.csv"
+                                                << "";
 }
 
 // "Export list..." on the bans and slots lists writes the whole list to the chosen file.

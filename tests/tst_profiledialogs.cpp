@@ -84,11 +84,13 @@ void tst_profiledialogs::saveDialogChecks_data()
     QTest::addColumn<QString>("box");
 
     const QString notCorrect = QStringLiteral("Profile-name field is not correct. Characters allowed: [A-z][0-9][_]");
-    QTest::newRow("empty") << "" << "Profile-name field is empty";
+    QTest::newRow("empty") << ""
+                           << "Profile-name field is empty";
     QTest::newRow("space") << "my home" << notCorrect;
     QTest::newRow("hyphen") << "my-home" << notCorrect;
     QTest::newRow("separator of the store") << "a;b" << notCorrect;
-    QTest::newRow("plain") << "My_home_2" << "";
+    QTest::newRow("plain") << "My_home_2"
+                           << "";
     QTest::newRow("64 characters") << QString(64, QLatin1Char('n')) << "";
 }
 
@@ -195,13 +197,25 @@ void tst_profiledialogs::editDialogChecks_data()
     QTest::addColumn<QString>("box");
 
     const QString notCorrect = QStringLiteral("%1 field is not correct. Characters allowed: [A-z][0-9][_]");
-    QTest::newRow("empty name") << "profileName" << "" << "Profile-name field is empty";
-    QTest::newRow("name with hyphen") << "profileName" << "a-b" << notCorrect.arg("Profile-name");
-    QTest::newRow("game port emptied") << "serverGamePort" << "" << "Game-port field is empty";
-    QTest::newRow("HTTP port emptied") << "serverHttpPort" << "" << "HTTP-port field is empty";
-    QTest::newRow("empty password") << "serverPassword" << "" << "Password field is empty";
-    QTest::newRow("password with space") << "serverPassword" << "a b" << notCorrect.arg("Password");
-    QTest::newRow("another profile's name") << "profileName" << "Work" << "";
+    QTest::newRow("empty name") << "profileName"
+                                << ""
+                                << "Profile-name field is empty";
+    QTest::newRow("name with hyphen") << "profileName"
+                                      << "a-b" << notCorrect.arg("Profile-name");
+    QTest::newRow("game port emptied") << "serverGamePort"
+                                       << ""
+                                       << "Game-port field is empty";
+    QTest::newRow("HTTP port emptied") << "serverHttpPort"
+                                       << ""
+                                       << "HTTP-port field is empty";
+    QTest::newRow("empty password") << "serverPassword"
+                                    << ""
+                                    << "Password field is empty";
+    QTest::newRow("password with space") << "serverPassword"
+                                         << "a b" << notCorrect.arg("Password");
+    QTest::newRow("another profile's name") << "profileName"
+                                            << "Work"
+                                            << "";
 }
 
 void tst_profiledialogs::editDialogChecks()
@@ -253,34 +267,104 @@ void tst_profiledialogs::profileChecks_data()
     QTest::addColumn<QString>("logText");
     QTest::addColumn<QString>("boxText");
 
-    QTest::newRow("all empty: the name first") << "" << "" << "" << "" << ""
-                                               << "Field 'Profile-name' is empty" << "Profile-name field is empty";
-    QTest::newRow("empty address") << "n" << "" << "" << "" << "" << "Field 'IP-address' is empty"
+    QTest::newRow("all empty: the name first") << ""
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "Field 'Profile-name' is empty"
+                                               << "Profile-name field is empty";
+    QTest::newRow("empty address") << "n"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "Field 'IP-address' is empty"
                                    << "IP-address field is empty";
-    QTest::newRow("wrong address") << "n" << "1.2.3.400" << "" << "" << "" << "Field 'IP-address' not correct"
+    QTest::newRow("wrong address") << "n"
+                                   << "1.2.3.400"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "Field 'IP-address' not correct"
                                    << "Wrong IP address";
-    QTest::newRow("game port empty") << "n" << "1.2.3.4" << "" << "" << "" << "Field 'Game-port' is empty"
+    QTest::newRow("game port empty") << "n"
+                                     << "1.2.3.4"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "Field 'Game-port' is empty"
                                      << "Game-port field is empty";
-    QTest::newRow("game port 0") << "n" << "1.2.3.4" << "0" << "" << "" << "Overflow field 'Game-port'"
+    QTest::newRow("game port 0") << "n"
+                                 << "1.2.3.4"
+                                 << "0"
+                                 << ""
+                                 << ""
+                                 << "Overflow field 'Game-port'"
                                  << "Game-port is 0 or not a number";
-    QTest::newRow("game port not a number") << "n" << "1.2.3.4" << "8o" << "" << "" << "Overflow field 'Game-port'"
+    QTest::newRow("game port not a number") << "n"
+                                            << "1.2.3.4"
+                                            << "8o"
+                                            << ""
+                                            << ""
+                                            << "Overflow field 'Game-port'"
                                             << "Game-port is 0 or not a number";
-    QTest::newRow("game port too big") << "n" << "1.2.3.4" << "65536" << "" << "" << "Overflow field 'Game-port'"
+    QTest::newRow("game port too big") << "n"
+                                       << "1.2.3.4"
+                                       << "65536"
+                                       << ""
+                                       << ""
+                                       << "Overflow field 'Game-port'"
                                        << "Game-port value too big";
-    QTest::newRow("http port empty") << "n" << "1.2.3.4" << "1" << "" << "" << "Field 'HTTP-port' is empty"
+    QTest::newRow("http port empty") << "n"
+                                     << "1.2.3.4"
+                                     << "1"
+                                     << ""
+                                     << ""
+                                     << "Field 'HTTP-port' is empty"
                                      << "HTTP-port field is empty";
-    QTest::newRow("http port 0") << "n" << "1.2.3.4" << "1" << "0" << "" << "Overflow field 'HTTP-port'"
+    QTest::newRow("http port 0") << "n"
+                                 << "1.2.3.4"
+                                 << "1"
+                                 << "0"
+                                 << ""
+                                 << "Overflow field 'HTTP-port'"
                                  << "HTTP-port is 0 or not a number";
-    QTest::newRow("http port beyond 32 bits") << "n" << "1.2.3.4" << "1" << "99999999999" << ""
-                                              << "Overflow field 'HTTP-port'" << "HTTP-port is 0 or not a number";
-    QTest::newRow("http port too big") << "n" << "1.2.3.4" << "1" << "70000" << "" << "Overflow field 'HTTP-port'"
+    QTest::newRow("http port beyond 32 bits") << "n"
+                                              << "1.2.3.4"
+                                              << "1"
+                                              << "99999999999"
+                                              << ""
+                                              << "Overflow field 'HTTP-port'"
+                                              << "HTTP-port is 0 or not a number";
+    QTest::newRow("http port too big") << "n"
+                                       << "1.2.3.4"
+                                       << "1"
+                                       << "70000"
+                                       << ""
+                                       << "Overflow field 'HTTP-port'"
                                        << "HTTP-port value too big";
-    QTest::newRow("empty password") << "n" << "1.2.3.4" << "1" << "65535" << "" << "Field 'Password' is empty"
+    QTest::newRow("empty password") << "n"
+                                    << "1.2.3.4"
+                                    << "1"
+                                    << "65535"
+                                    << ""
+                                    << "Field 'Password' is empty"
                                     << "Password field is empty";
-    QTest::newRow("password with hyphen") << "n" << "1.2.3.4" << "1" << "65535" << "a-b"
+    QTest::newRow("password with hyphen") << "n"
+                                          << "1.2.3.4"
+                                          << "1"
+                                          << "65535"
+                                          << "a-b"
                                           << "Field 'Password' not correct"
                                           << "Password field is not correct. Characters allowed: [A-z][0-9][_]";
-    QTest::newRow("valid") << "n_1" << "1.2.3.4" << "1" << "65535" << "p_1" << "" << "";
+    QTest::newRow("valid") << "n_1"
+                           << "1.2.3.4"
+                           << "1"
+                           << "65535"
+                           << "p_1"
+                           << ""
+                           << "";
 }
 
 void tst_profiledialogs::profileChecks()

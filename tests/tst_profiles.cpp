@@ -13,7 +13,6 @@
 using TestSupport::ProfileStoreFixture;
 using Lines = QMap<uint, QString>;
 
-
 // The profile store in a real settings file: repair on load, adding, updating, removing, and the
 // list model over it. Runs with no session bus, so passwords are protected with the key file.
 class tst_profiles : public QObject

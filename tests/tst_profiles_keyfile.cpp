@@ -66,7 +66,7 @@ void tst_profiles_keyfile::savedPasswordsAreProtected()
     const QString keyFile = ProfileStoreFixture::keyFilePath();
     QVERIFY(QFile::exists(keyFile));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(keyFile) & others, QFileDevice::Permissions());
     QVERIFY(keyFileContent().startsWith("key:"));
 

@@ -225,7 +225,9 @@ void tst_profiles_processes::eachProgramHasItsOwnLog()
     // Once no process holds it, the next run starts it anew.
     busy.unlock();
     QCOMPARE(cli({QStringLiteral("--verbose"), QStringLiteral("profiles"), QStringLiteral("list")}, 0,
-                 QProcessEnvironment::systemEnvironment(), copy).code, 0);
+                 QProcessEnvironment::systemEnvironment(), copy)
+                 .code,
+             0);
     QVERIFY(read(busyLog).contains("There are no indexes"));
     QVERIFY(!QFile::exists(busyLog + QStringLiteral(".lock")));
 }
@@ -235,7 +237,9 @@ void tst_profiles_processes::lockedKeyringIsNamed()
 {
     QCOMPARE(cli({QStringLiteral("profiles"), QStringLiteral("add"), QStringLiteral("Home"), QStringLiteral("--host"),
                   QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("1"),
-                  QStringLiteral("--password-file"), passwordFile}).code, 0);
+                  QStringLiteral("--password-file"), passwordFile})
+                 .code,
+             0);
     QFile keyFile(ProfileStoreFixture::keyFilePath());
     QVERIFY(keyFile.open(QIODevice::ReadOnly));
     if (keyFile.readAll().trimmed() != "secret-service")

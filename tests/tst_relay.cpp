@@ -543,7 +543,8 @@ void tst_relay::hostileClients_data()
                                 << QByteArray("HTTP/1.1 400");
     QTest::newRow("chunked body") << QByteArray("POST /RPC2 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nxxxx\r\n0\r\n\r\n")
                                   << QByteArray("HTTP/1.1 411");
-    QTest::newRow("huge body announced") << head + "999999999\r\n\r\n" << QByteArray("HTTP/1.1 413");
+    QTest::newRow("huge body announced") << head + "999999999\r\n\r\n"
+                                         << QByteArray("HTTP/1.1 413");
     QTest::newRow("endless head") << QByteArray("POST /RPC2 HTTP/1.1\r\nX: ") + QByteArray(80 * 1024, 'a')
                                   << QByteArray("HTTP/1.1 431");
     const QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \"c\">]><methodCall><methodName>&b;</methodName></methodCall>";
@@ -589,12 +590,24 @@ void tst_relay::checkConfig_data()
     QTest::addColumn<QString>("problem");
 
     QTest::newRow("sound") << QString() << QString() << QString();
-    QTest::newRow("port out of range") << "server/http_port" << "70000" << "server/http_port: '70000' is not a number";
-    QTest::newRow("listen address") << "listen/address" << "example.org" << "listen/address: 'example.org' is not an IP";
-    QTest::newRow("cache age") << "cache/max_age_ms" << "-1" << "cache/max_age_ms";
-    QTest::newRow("misspelt key") << "cache/max_age" << "2000" << "cache/max_age: unknown setting";
-    QTest::newRow("unreadable password file") << "server/password_file" << "/nonexistent/pw" << "/nonexistent/pw cannot be read";
-    QTest::newRow("audit folder") << "files/audit" << "/nonexistent/audit.jsonl" << "files/audit: the folder /nonexistent";
+    QTest::newRow("port out of range") << "server/http_port"
+                                       << "70000"
+                                       << "server/http_port: '70000' is not a number";
+    QTest::newRow("listen address") << "listen/address"
+                                    << "example.org"
+                                    << "listen/address: 'example.org' is not an IP";
+    QTest::newRow("cache age") << "cache/max_age_ms"
+                               << "-1"
+                               << "cache/max_age_ms";
+    QTest::newRow("misspelt key") << "cache/max_age"
+                                  << "2000"
+                                  << "cache/max_age: unknown setting";
+    QTest::newRow("unreadable password file") << "server/password_file"
+                                              << "/nonexistent/pw"
+                                              << "/nonexistent/pw cannot be read";
+    QTest::newRow("audit folder") << "files/audit"
+                                  << "/nonexistent/audit.jsonl"
+                                  << "files/audit: the folder /nonexistent";
 }
 
 void tst_relay::checkConfig()

@@ -47,7 +47,12 @@ const QString kRealStatus = QStringLiteral(
 QString describe(const SPlayer &p)
 {
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(p.name).arg(p.id).arg(p.ip).arg(p.ping).arg(p.state).arg(p.profile);
+        .arg(p.name)
+        .arg(p.id)
+        .arg(p.ip)
+        .arg(p.ping)
+        .arg(p.state)
+        .arg(p.profile);
 }
 
 QStringList describe(const QList<SPlayer> &players)
@@ -77,7 +82,7 @@ QStringList describe(const QList<SReservedSlot> &reserved)
 QString banTable(const QStringList &rows)
 {
     QString text = Vorlix_ReplyParser::banRule + "\n" + Vorlix_ReplyParser::banHeading + "\n"
-        + Vorlix_ReplyParser::banRule + "\n";
+                   + Vorlix_ReplyParser::banRule + "\n";
     for (const QString &row : rows)
         text += row + "\n";
     return text + Vorlix_ReplyParser::banRule + "\n";
@@ -93,7 +98,7 @@ void tst_replyparser::status_data()
     QTest::addColumn<QStringList>("server"); // name, ip, version, level, gameRules
     QTest::addColumn<int>("players");
     QTest::addColumn<int>("maxPlayers");
-    QTest::addColumn<QString>("time");       // "null" for a null time
+    QTest::addColumn<QString>("time"); // "null" for a null time
     QTest::addColumn<QStringList>("playerRows");
 
     const QStringList unknown = {"UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN"};
@@ -113,42 +118,55 @@ void tst_replyparser::status_data()
         << QStringList({"Bob|3|10.0.0.5:640|48|3|77", "Philip|4|10.0.0.6:641|120|3|78",
                         "name|5|10.0.0.7:642|0|1|79"});
     QTest::newRow("empty") << "" << false << false << unknown << -1 << -1 << "00:00:00" << QStringList();
-    QTest::newRow("line feeds only") << "\n\n\n" << false << false << unknown << -1 << -1 << "00:00:00" << QStringList();
+    QTest::newRow("line feeds only") << "\n\n\n"
+                                     << false << false << unknown << -1 << -1 << "00:00:00" << QStringList();
     QTest::newRow("no Connection Status: all header")
-        << "Server Status:\nname: A\nplayers: 0/8\nname: Bob id: 1\n" << true << false
+        << "Server Status:\nname: A\nplayers: 0/8\nname: Bob id: 1\n"
+        << true << false
         << QStringList({"Bob id: 1", "UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN"}) << 0 << 8 << "00:00:00"
         << QStringList();
     QTest::newRow("nothing after Connection Status")
-        << "Server Status:\nname: A\nConnection Status:\n" << true << false
+        << "Server Status:\nname: A\nConnection Status:\n"
+        << true << false
         << QStringList({"A", "UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN"}) << -1 << -1 << "00:00:00"
         << QStringList();
     QTest::newRow("blank player line: a line, no player")
-        << "Connection Status:\n   \n" << true << true << unknown << -1 << -1 << "00:00:00"
+        << "Connection Status:\n   \n"
+        << true << true << unknown << -1 << -1 << "00:00:00"
         << QStringList();
     QTest::newRow("players with one piece")
-        << "players: 3\nConnection Status:\n" << true << false << unknown << -1 << -1 << "00:00:00"
+        << "players: 3\nConnection Status:\n"
+        << true << false << unknown << -1 << -1 << "00:00:00"
         << QStringList();
     QTest::newRow("players with three pieces")
-        << "players: 3/16/2\n" << true << false << unknown << -1 << -1 << "00:00:00" << QStringList();
+        << "players: 3/16/2\n"
+        << true << false << unknown << -1 << -1 << "00:00:00" << QStringList();
     QTest::newRow("players not numbers")
-        << "players: a/ 16 \n" << true << false << unknown << 0 << 16 << "00:00:00" << QStringList();
+        << "players: a/ 16 \n"
+        << true << false << unknown << 0 << 16 << "00:00:00" << QStringList();
     QTest::newRow("time out of range")
-        << "time remaining: 25:00\n" << true << false << unknown << -1 << -1 << "null" << QStringList();
+        << "time remaining: 25:00\n"
+        << true << false << unknown << -1 << -1 << "null" << QStringList();
     QTest::newRow("time with seconds ignored")
-        << "time remaining: 1:02:03\n" << true << false << unknown << -1 << -1 << "00:00:00" << QStringList();
+        << "time remaining: 1:02:03\n"
+        << true << false << unknown << -1 << -1 << "00:00:00" << QStringList();
     QTest::newRow("player line without keys")
-        << "Connection Status:\nhello world\nfoo\n" << true << true << unknown << -1 << -1 << "00:00:00"
+        << "Connection Status:\nhello world\nfoo\n"
+        << true << true << unknown << -1 << -1 << "00:00:00"
         << QStringList({"|-1||-1|-1|-1", "|-1||-1|-1|-1"});
     QTest::newRow("player without name")
-        << "Connection Status:\nname: id: 7 ip: 1.2.3.4:5 ping: x state: 3 profile: 9\n" << true << true
+        << "Connection Status:\nname: id: 7 ip: 1.2.3.4:5 ping: x state: 3 profile: 9\n"
+        << true << true
         << unknown << -1 << -1 << "00:00:00" << QStringList({"id:|7|1.2.3.4:5|0|3|9"});
     QTest::newRow("player keys read as whole pieces")
         << "Connection Status:\nname: Skipper id: 2 ip: ip ping: 5 state: 3 profile: 1\n"
-           "name: stateless id: 3\nname: id id: 4\n" << true << true
+           "name: stateless id: 3\nname: id id: 4\n"
+        << true << true
         << unknown << -1 << -1 << "00:00:00"
         << QStringList({"Skipper|2|ip|5|3|1", "stateless|3||-1|-1|-1", "id|4||-1|-1|-1"});
     QTest::newRow("player line with tabs")
-        << "Connection Status:\nname: Bob\tid: 3\n" << true << true << unknown << -1 << -1 << "00:00:00"
+        << "Connection Status:\nname: Bob\tid: 3\n"
+        << true << true << unknown << -1 << -1 << "00:00:00"
         << QStringList({"Bob id:|-1||-1|-1|-1"});
 }
 
@@ -185,15 +203,33 @@ void tst_replyparser::statusHeaderLabels_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("level holding ip") << "level: Multiplayer/c3mp_airport" << "level" << "Multiplayer/c3mp_airport";
-    QTest::newRow("level holding ip, indented") << "  level:\tMultiplayer/c3mp_swamp_boat\r" << "level" << "Multiplayer/c3mp_swamp_boat";
-    QTest::newRow("name holding version") << "name: Version  Two ip" << "name" << "Version Two ip";
-    QTest::newRow("name holding its own label") << "name: name: x" << "name" << "name: x";
-    QTest::newRow("version holding name") << "version: 1.3 named" << "version" << "1.3 named";
-    QTest::newRow("gamerules holding players") << "gamerules: players" << "gameRules" << "players";
-    QTest::newRow("empty name") << "name:" << "name" << "";
-    QTest::newRow("label in other case ignored") << "IP: A" << "ip" << "UNKNOWN";
-    QTest::newRow("key inside a word ignored") << "ship: A" << "ip" << "UNKNOWN";
+    QTest::newRow("level holding ip") << "level: Multiplayer/c3mp_airport"
+                                      << "level"
+                                      << "Multiplayer/c3mp_airport";
+    QTest::newRow("level holding ip, indented") << "  level:\tMultiplayer/c3mp_swamp_boat\r"
+                                                << "level"
+                                                << "Multiplayer/c3mp_swamp_boat";
+    QTest::newRow("name holding version") << "name: Version  Two ip"
+                                          << "name"
+                                          << "Version Two ip";
+    QTest::newRow("name holding its own label") << "name: name: x"
+                                                << "name"
+                                                << "name: x";
+    QTest::newRow("version holding name") << "version: 1.3 named"
+                                          << "version"
+                                          << "1.3 named";
+    QTest::newRow("gamerules holding players") << "gamerules: players"
+                                               << "gameRules"
+                                               << "players";
+    QTest::newRow("empty name") << "name:"
+                                << "name"
+                                << "";
+    QTest::newRow("label in other case ignored") << "IP: A"
+                                                 << "ip"
+                                                 << "UNKNOWN";
+    QTest::newRow("key inside a word ignored") << "ship: A"
+                                               << "ip"
+                                               << "UNKNOWN";
 }
 
 void tst_replyparser::statusHeaderLabels()
@@ -207,8 +243,7 @@ void tst_replyparser::statusHeaderLabels()
     const SStatusReading reading = Vorlix_ReplyParser::parseStatus(reply);
     QVERIFY(!reading.hasPlayerLines);
     const SServer &s = reading.server;
-    const QHash<QString, QString> fields = {{"name", s.name}, {"ip", s.ip}, {"version", s.version},
-                                            {"level", s.level}, {"gameRules", s.gameRules}};
+    const QHash<QString, QString> fields = {{"name", s.name}, {"ip", s.ip}, {"version", s.version}, {"level", s.level}, {"gameRules", s.gameRules}};
     QCOMPARE(fields.value(field), value);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if (it.key() == "name" && field != "name")
@@ -223,12 +258,18 @@ void tst_replyparser::playerLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("player");
 
-    QTest::newRow("all keys") << "name: Bob id: 3 ip: 10.0.0.5:640 ping: 48 state: 3 profile: 77" << "Bob|3|10.0.0.5:640|48|3|77";
-    QTest::newRow("other order") << "profile: 1 ping: 2 name: Z" << "Z|-1||2|-1|1";
-    QTest::newRow("name containing ip") << "name: Philip ip: 1.1.1.1:1" << "Philip|-1|1.1.1.1:1|-1|-1|-1";
-    QTest::newRow("name is a key word") << "name: profile id: 9" << "profile|9||-1|-1|-1";
-    QTest::newRow("key at the end") << "name: Bob ping:" << "Bob|-1||-1|-1|-1";
-    QTest::newRow("negative and signed numbers") << "name: A ping: -5 id: +6" << "A|6||-5|-1|-1";
+    QTest::newRow("all keys") << "name: Bob id: 3 ip: 10.0.0.5:640 ping: 48 state: 3 profile: 77"
+                              << "Bob|3|10.0.0.5:640|48|3|77";
+    QTest::newRow("other order") << "profile: 1 ping: 2 name: Z"
+                                 << "Z|-1||2|-1|1";
+    QTest::newRow("name containing ip") << "name: Philip ip: 1.1.1.1:1"
+                                        << "Philip|-1|1.1.1.1:1|-1|-1|-1";
+    QTest::newRow("name is a key word") << "name: profile id: 9"
+                                        << "profile|9||-1|-1|-1";
+    QTest::newRow("key at the end") << "name: Bob ping:"
+                                    << "Bob|-1||-1|-1|-1";
+    QTest::newRow("negative and signed numbers") << "name: A ping: -5 id: +6"
+                                                 << "A|6||-5|-1|-1";
 }
 
 void tst_replyparser::playerLines()
@@ -253,23 +294,32 @@ void tst_replyparser::bans_data()
         << true << QStringList({"Bob|77|00:59:12", "Philip|1234567|permanent"});
     QTest::newRow("CR LF") << banTable({"| Bob | 77 | 1h |"}).replace("\n", "\r\n") << true << QStringList({"Bob|77|1h"});
     QTest::newRow("empty") << "" << false << QStringList();
-    QTest::newRow("line feeds only") << "\n\n" << false << QStringList();
+    QTest::newRow("line feeds only") << "\n\n"
+                                     << false << QStringList();
     QTest::newRow("table without rows") << banTable({}) << true << QStringList();
     QTest::newRow("same profile twice is still read") << banTable({"|A|5|1|", "|B|5|2|"}) << true << QStringList({"A|5|1", "B|5|2"});
     QTest::newRow("four columns ignored") << banTable({"|A|5|1|x|"}) << true << QStringList();
     QTest::newRow("two columns ignored") << banTable({"|A|5|"}) << true << QStringList();
     QTest::newRow("heading with other spacing is a row")
-        << "| Name | Profile | Time Remaining |\n" << true << QStringList({"Name|0|Time Remaining"});
+        << "| Name | Profile | Time Remaining |\n"
+        << true << QStringList({"Name|0|Time Remaining"});
     QTest::newRow("heading inside a longer line skipped")
-        << ">>" + Vorlix_ReplyParser::banHeading + "<<\n" << true << QStringList();
+        << ">>" + Vorlix_ReplyParser::banHeading + "<<\n"
+        << true << QStringList();
     QTest::newRow("blank cell inside kept")
-        << "|   | 5 | 1h |\n" << true << QStringList({"|5|1h"});
-    QTest::newRow("no outer bars") << "Bob | 7 | 2h\n" << true << QStringList({"Bob|7|2h"});
-    QTest::newRow("empty cell dropped") << "|Bob||7|2h|\n" << true << QStringList({"Bob|7|2h"});
-    QTest::newRow("profile not a number") << "|Bob|x7|2h|\n" << true << QStringList({"Bob|0|2h"});
-    QTest::newRow("inner blanks simplified") << "|Big   Bob|  7 |2 h  left|\n" << true << QStringList({"Big Bob|7|2 h left"});
+        << "|   | 5 | 1h |\n"
+        << true << QStringList({"|5|1h"});
+    QTest::newRow("no outer bars") << "Bob | 7 | 2h\n"
+                                   << true << QStringList({"Bob|7|2h"});
+    QTest::newRow("empty cell dropped") << "|Bob||7|2h|\n"
+                                        << true << QStringList({"Bob|7|2h"});
+    QTest::newRow("profile not a number") << "|Bob|x7|2h|\n"
+                                          << true << QStringList({"Bob|0|2h"});
+    QTest::newRow("inner blanks simplified") << "|Big   Bob|  7 |2 h  left|\n"
+                                             << true << QStringList({"Big Bob|7|2 h left"});
     QTest::newRow("reserved-slot rule is not a ban rule")
-        << Vorlix_ReplyParser::reservedSlotRule + "\n" << true << QStringList();
+        << Vorlix_ReplyParser::reservedSlotRule + "\n"
+        << true << QStringList();
 }
 
 void tst_replyparser::bans()
@@ -293,14 +343,19 @@ void tst_replyparser::reservedSlots_data()
     const QString heading = Vorlix_ReplyParser::reservedSlotHeading;
     QTest::newRow("real table")
         << rule + "\n" + heading + "\n" + rule + "\n|Ann                             |42        |\n"
-           "|Bob                             |43        |\n" + rule + "\n"
+                                                 "|Bob                             |43        |\n"
+               + rule + "\n"
         << true << QStringList({"Ann|42", "Bob|43"});
     QTest::newRow("empty") << "" << false << QStringList();
-    QTest::newRow("table without rows") << rule + "\n" + heading + "\n" + rule + "\n" << true << QStringList();
-    QTest::newRow("same name twice is still read") << "|Ann|1|\n|Ann|2|\n" << true << QStringList({"Ann|1", "Ann|2"});
-    QTest::newRow("three columns ignored") << "|Ann|1|x|\n" << true << QStringList();
+    QTest::newRow("table without rows") << rule + "\n" + heading + "\n" + rule + "\n"
+                                        << true << QStringList();
+    QTest::newRow("same name twice is still read") << "|Ann|1|\n|Ann|2|\n"
+                                                   << true << QStringList({"Ann|1", "Ann|2"});
+    QTest::newRow("three columns ignored") << "|Ann|1|x|\n"
+                                           << true << QStringList();
     QTest::newRow("ban heading skipped as it holds the slot heading")
-        << Vorlix_ReplyParser::banHeading + "\n" << true << QStringList();
+        << Vorlix_ReplyParser::banHeading + "\n"
+        << true << QStringList();
 }
 
 void tst_replyparser::reservedSlots()
@@ -332,8 +387,7 @@ void tst_replyparser::tableCellsAsSimplifyThenSplit()
         if (pieces.size() == 3) {
             bool ok = false;
             const int profile = pieces.at(1).simplified().toInt(&ok);
-            expectedBans << QStringLiteral("%1|%2|%3").arg(pieces.at(0).simplified())
-                                .arg(ok ? profile : 0).arg(pieces.at(2).simplified());
+            expectedBans << QStringLiteral("%1|%2|%3").arg(pieces.at(0).simplified()).arg(ok ? profile : 0).arg(pieces.at(2).simplified());
         }
         if (pieces.size() == 2) {
             bool ok = false;
@@ -368,14 +422,21 @@ void tst_replyparser::playerLinesAsSplitThenSimplify()
             anyPiece = true;
             const QString piece = raw.simplified();
             const int number = piece.toInt();
-            if (pending == "name:") expected.name = piece;
-            else if (pending == "id:") expected.id = number;
-            else if (pending == "ip:") expected.ip = piece;
-            else if (pending == "ping:") expected.ping = number;
-            else if (pending == "state:") expected.state = number;
-            else if (pending == "profile:") expected.profile = number;
+            if (pending == "name:")
+                expected.name = piece;
+            else if (pending == "id:")
+                expected.id = number;
+            else if (pending == "ip:")
+                expected.ip = piece;
+            else if (pending == "ping:")
+                expected.ping = number;
+            else if (pending == "state:")
+                expected.state = number;
+            else if (pending == "profile:")
+                expected.profile = number;
             pending = QStringList({"name:", "id:", "ip:", "ping:", "state:", "profile:"}).contains(piece)
-                ? piece : QString();
+                          ? piece
+                          : QString();
         }
 
         const SStatusReading reading = Vorlix_ReplyParser::parseStatus("Connection Status:\n" + line);
@@ -402,23 +463,40 @@ void tst_replyparser::variable_data()
                                << ok << "g_timelimit = $630 $5[DUMPTODISK, REQUIRE_APP_RESTART]"
                                << "g_timelimit" << 30.0;
     QTest::newRow("mixed case name") << "    $3g_minPlayerLimit = $65 and more" << ok
-                                     << "g_minPlayerLimit = $65 and more" << "g_minPlayerLimit" << 5.0;
-    QTest::newRow("fraction") << "$3sv_votingratio = $60.5 $5" << ok << "sv_votingratio = $60.5 $5" << "sv_votingratio" << 0.5;
-    QTest::newRow("negative") << "$3g_forceWeapon = $6-1" << ok << "g_forceWeapon = $6-1" << "g_forceWeapon" << -1.0;
-    QTest::newRow("second entry cut off") << "$3a = $61 $3b = $62" << ok << "a = $61 " << "a" << 1.0;
-    QTest::newRow("second equals sign ends the value") << "$3a = $61 = $62" << ok << "a = $61 = $62" << "a" << 1.0;
-    QTest::newRow("name white space simplified") << "$3  my\t var  = $67" << ok << "  my\t var  = $67" << "my var" << 7.0;
-    QTest::newRow("no marker") << "g_timelimit = 30" << noName << "" << "" << 0.0;
-    QTest::newRow("empty reply") << "" << noName << "" << "" << 0.0;
-    QTest::newRow("empty name") << "$3 = $65" << noName << " = $65" << "" << 0.0;
-    QTest::newRow("value is text") << "$3g_timelimit = $6abc" << noValue << "g_timelimit = $6abc" << "g_timelimit" << 0.0;
-    QTest::newRow("no value marker") << "$3g_timelimit = 30" << noValue << "g_timelimit = 30" << "g_timelimit" << 0.0;
-    QTest::newRow("no equals sign") << "$3g_timelimit $630" << noValue << "g_timelimit $630" << "g_timelimit $630" << 0.0;
-    QTest::newRow("blank after marker") << "$3g_timelimit = $6 30" << noValue << "g_timelimit = $6 30" << "g_timelimit" << 0.0;
-    QTest::newRow("decimal comma") << "$3sv_votingratio = $60,5" << noValue << "sv_votingratio = $60,5" << "sv_votingratio" << 0.0;
-    QTest::newRow("not a number") << "$3g_timelimit = $6nan" << noValue << "g_timelimit = $6nan" << "g_timelimit" << 0.0;
-    QTest::newRow("infinite") << "$3g_timelimit = $6inf" << noValue << "g_timelimit = $6inf" << "g_timelimit" << 0.0;
-    QTest::newRow("too large") << "$3g_timelimit = $61e999" << noValue << "g_timelimit = $61e999" << "g_timelimit" << 0.0;
+                                     << "g_minPlayerLimit = $65 and more"
+                                     << "g_minPlayerLimit" << 5.0;
+    QTest::newRow("fraction") << "$3sv_votingratio = $60.5 $5" << ok << "sv_votingratio = $60.5 $5"
+                              << "sv_votingratio" << 0.5;
+    QTest::newRow("negative") << "$3g_forceWeapon = $6-1" << ok << "g_forceWeapon = $6-1"
+                              << "g_forceWeapon" << -1.0;
+    QTest::newRow("second entry cut off") << "$3a = $61 $3b = $62" << ok << "a = $61 "
+                                          << "a" << 1.0;
+    QTest::newRow("second equals sign ends the value") << "$3a = $61 = $62" << ok << "a = $61 = $62"
+                                                       << "a" << 1.0;
+    QTest::newRow("name white space simplified") << "$3  my\t var  = $67" << ok << "  my\t var  = $67"
+                                                 << "my var" << 7.0;
+    QTest::newRow("no marker") << "g_timelimit = 30" << noName << ""
+                               << "" << 0.0;
+    QTest::newRow("empty reply") << "" << noName << ""
+                                 << "" << 0.0;
+    QTest::newRow("empty name") << "$3 = $65" << noName << " = $65"
+                                << "" << 0.0;
+    QTest::newRow("value is text") << "$3g_timelimit = $6abc" << noValue << "g_timelimit = $6abc"
+                                   << "g_timelimit" << 0.0;
+    QTest::newRow("no value marker") << "$3g_timelimit = 30" << noValue << "g_timelimit = 30"
+                                     << "g_timelimit" << 0.0;
+    QTest::newRow("no equals sign") << "$3g_timelimit $630" << noValue << "g_timelimit $630"
+                                    << "g_timelimit $630" << 0.0;
+    QTest::newRow("blank after marker") << "$3g_timelimit = $6 30" << noValue << "g_timelimit = $6 30"
+                                        << "g_timelimit" << 0.0;
+    QTest::newRow("decimal comma") << "$3sv_votingratio = $60,5" << noValue << "sv_votingratio = $60,5"
+                                   << "sv_votingratio" << 0.0;
+    QTest::newRow("not a number") << "$3g_timelimit = $6nan" << noValue << "g_timelimit = $6nan"
+                                  << "g_timelimit" << 0.0;
+    QTest::newRow("infinite") << "$3g_timelimit = $6inf" << noValue << "g_timelimit = $6inf"
+                              << "g_timelimit" << 0.0;
+    QTest::newRow("too large") << "$3g_timelimit = $61e999" << noValue << "g_timelimit = $61e999"
+                               << "g_timelimit" << 0.0;
 }
 
 void tst_replyparser::variable()

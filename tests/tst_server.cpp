@@ -15,12 +15,12 @@
 #include "ui/Vorlix_CustomSpinbox.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QAbstractSpinBox>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
@@ -226,9 +226,7 @@ void tst_server::form()
         const char *name;
         int row;
         const char *text;
-    } buttons[] = {{"variables_bt", 0, "Variables"}, {"changemap_bt", 1, "Change map"},
-                   {"players_bt", 2, "Players"}, {"other_bt", 3, "Other"},
-                   {"console_bt", 4, "Console"}, {"disconnect_bt", 6, "Disconnect"}};
+    } buttons[] = {{"variables_bt", 0, "Variables"}, {"changemap_bt", 1, "Change map"}, {"players_bt", 2, "Players"}, {"other_bt", 3, "Other"}, {"console_bt", 4, "Console"}, {"disconnect_bt", 6, "Disconnect"}};
     for (const auto &b : buttons) {
         auto *button = server.findChild<QPushButton *>(QString::fromLatin1(b.name));
         QVERIFY2(button, b.name);
@@ -267,10 +265,7 @@ void tst_server::pageSwitching()
     {
         const char *button;
         const char *page;
-    } steps[] = {{"players_bt", "widget_player"},     {"players_bt", "widget_player"},
-                 {"changemap_bt", "widget_changemap"}, {"other_bt", "widget_other"},
-                 {"console_bt", "widget_console"},     {"variables_bt", "widget_variables"},
-                 {"variables_bt", "widget_variables"}};
+    } steps[] = {{"players_bt", "widget_player"}, {"players_bt", "widget_player"}, {"changemap_bt", "widget_changemap"}, {"other_bt", "widget_other"}, {"console_bt", "widget_console"}, {"variables_bt", "widget_variables"}, {"variables_bt", "widget_variables"}};
     QWidget *playersPage = nullptr;
     // No page ever leaves its place in the console: taking pages out and putting them back on
     // each switch crashed the program under a screen reader.
@@ -366,7 +361,8 @@ void tst_server::noticesDoNotPile_data()
                                              << "Reserved slot system is currently unactive"
                                              << "Reserved slot system unactive";
     QTest::newRow("unknown command") << QByteArray("Received_UnknownCommand") << "fly"
-                                     << "Unknown command 'fly'" << "Unknown command 'fly'";
+                                     << "Unknown command 'fly'"
+                                     << "Unknown command 'fly'";
 }
 
 void tst_server::noticesDoNotPile()
@@ -858,9 +854,10 @@ void tst_server::reconnectsAfterRestart()
     QCOMPARE(c.strip->noticeText(), QString());
     QVERIFY(logins(sim.errorOutput()) >= 2);
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-        const QStringList now = posted(sim.errorOutput());
-        return now.mid(now.lastIndexOf(QStringLiteral("authenticate <hidden>"))).contains(QStringLiteral("status"));
-    }()), kWait);
+                                 const QStringList now = posted(sim.errorOutput());
+                                 return now.mid(now.lastIndexOf(QStringLiteral("authenticate <hidden>"))).contains(QStringLiteral("status"));
+                             }()),
+                             kWait);
     QVERIFY(!attempts.isEmpty());
     QCOMPARE(attempts.first(), 1);
     QCOMPARE(c.connectedSpy.count(), 1);

@@ -1,6 +1,6 @@
 #include "app/Vorlix_Startup.h"
-#include "console/Server.h"
 #include "console/SServer.h"
+#include "console/Server.h"
 #include "console/Vorlix_ServerStatusText.h"
 #include "console/Vorlix_StatusStrip.h"
 
@@ -72,22 +72,43 @@ void tst_serverstatus::texts_data()
 
     QTest::newRow("known map and mode")
         << record("Multiplayer/c3mp_airport", "TeamDeathMatch", 3, 16, QTime(12, 30))
-        << "Airport" << "Team Deathmatch" << "3/16" << "12 h 30 min";
+        << "Airport"
+        << "Team Deathmatch"
+        << "3/16"
+        << "12 h 30 min";
     QTest::newRow("letter case of the ids does not matter")
         << record("multiplayer/C3MP_DAM", "captureTheRelay", 0, 16, QTime(9, 5))
-        << "Hydro dam" << "Capture the Relay" << "0/16" << "9 h 05 min";
+        << "Hydro dam"
+        << "Capture the Relay"
+        << "0/16"
+        << "9 h 05 min";
     QTest::newRow("a level without folder")
         << record("c3mp_rooftop_gardens", "Spears", 1, 12, QTime(0, 0))
-        << "Skyline" << "Spears" << "1/12" << "0 min";
+        << "Skyline"
+        << "Spears"
+        << "1/12"
+        << "0 min";
     QTest::newRow("unknown map and mode shown as written")
         << record("Multiplayer/c3mp_custom", "InstaGib", 2, 8, QTime(1, 2))
-        << "Multiplayer/c3mp_custom" << "InstaGib" << "2/8" << "1 h 02 min";
+        << "Multiplayer/c3mp_custom"
+        << "InstaGib"
+        << "2/8"
+        << "1 h 02 min";
     QTest::newRow("fields the reply did not carry")
-        << record("UNKNOWN", "UNKNOWN", -1, -1, QTime()) << "?" << "?" << "?/?" << "?";
-    QTest::newRow("nothing read yet") << SServer() << "?" << "?" << "?/?" << "0 min";
+        << record("UNKNOWN", "UNKNOWN", -1, -1, QTime()) << "?"
+        << "?"
+        << "?/?"
+        << "?";
+    QTest::newRow("nothing read yet") << SServer() << "?"
+                                      << "?"
+                                      << "?/?"
+                                      << "0 min";
     QTest::newRow("minutes only")
         << record("Multiplayer/c3mp_airport", "TeamDeathMatch", 3, 16, QTime(0, 18))
-        << "Airport" << "Team Deathmatch" << "3/16" << "18 min";
+        << "Airport"
+        << "Team Deathmatch"
+        << "3/16"
+        << "18 min";
 }
 
 void tst_serverstatus::texts()

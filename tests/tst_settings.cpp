@@ -27,7 +27,7 @@ namespace {
 QString storePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Quindle/vorlixapp.conf");
+           + QStringLiteral("/Quindle/vorlixapp.conf");
 }
 
 // The console entries written meanwhile, as "type|function|message".
@@ -94,26 +94,36 @@ void tst_settings::getValueString_data()
     const QString function = QStringLiteral("Vorlix_SettingsFile::getValueString");
     const QString noValue = QStringLiteral("8|%1|There is no value for '%2'").arg(function);
 
-    QTest::newRow("plain") << "LOG_TYPES" << QVariant("INFO|ERROR") << "LOG_TYPES" << "INFO|ERROR" << QStringList();
+    QTest::newRow("plain") << "LOG_TYPES" << QVariant("INFO|ERROR") << "LOG_TYPES"
+                           << "INFO|ERROR" << QStringList();
     QTest::newRow("blanks around names kept")
-        << "LOG_TYPES" << QVariant(" INFO | ERROR ") << "LOG_TYPES" << " INFO | ERROR " << QStringList();
+        << "LOG_TYPES" << QVariant(" INFO | ERROR ") << "LOG_TYPES"
+        << " INFO | ERROR " << QStringList();
     QTest::newRow("key with surrounding blanks")
-        << "LOG_OUTPUT" << QVariant("CONSOLE") << "  LOG_OUTPUT " << "CONSOLE" << QStringList();
+        << "LOG_OUTPUT" << QVariant("CONSOLE") << "  LOG_OUTPUT "
+        << "CONSOLE" << QStringList();
     QTest::newRow("inner blanks of a key collapsed")
-        << "MY KEY" << QVariant("value") << " MY \t KEY" << "value" << QStringList();
+        << "MY KEY" << QVariant("value") << " MY \t KEY"
+        << "value" << QStringList();
     QTest::newRow("key of blanks only")
-        << "LOG_TYPES" << QVariant("INFO") << "   " << "" << QStringList{noValue.arg("")};
+        << "LOG_TYPES" << QVariant("INFO") << "   "
+        << "" << QStringList{noValue.arg("")};
     QTest::newRow("empty key")
-        << "LOG_TYPES" << QVariant("INFO") << "" << ""
+        << "LOG_TYPES" << QVariant("INFO") << ""
+        << ""
         << QStringList{QStringLiteral("8|%1|Input argument was empty").arg(function)};
     QTest::newRow("missing key")
-        << "LOG_TYPES" << QVariant("INFO") << "NO_SUCH_KEY" << "" << QStringList{noValue.arg("NO_SUCH_KEY")};
+        << "LOG_TYPES" << QVariant("INFO") << "NO_SUCH_KEY"
+        << "" << QStringList{noValue.arg("NO_SUCH_KEY")};
     QTest::newRow("sentinel value")
-        << "LOG_TYPES" << QVariant("%NULL_OBJECT%") << " LOG_TYPES" << "" << QStringList{noValue.arg("LOG_TYPES")};
-    QTest::newRow("empty value") << "LOG_TYPES" << QVariant("") << "LOG_TYPES" << "" << QStringList();
+        << "LOG_TYPES" << QVariant("%NULL_OBJECT%") << " LOG_TYPES"
+        << "" << QStringList{noValue.arg("LOG_TYPES")};
+    QTest::newRow("empty value") << "LOG_TYPES" << QVariant("") << "LOG_TYPES"
+                                 << "" << QStringList();
     // What a hand-edited "INFO, ERROR" reads back as: a list has no single text.
     QTest::newRow("list value")
-        << "LOG_TYPES" << QVariant(QStringList{"INFO", "ERROR"}) << " LOG_TYPES" << ""
+        << "LOG_TYPES" << QVariant(QStringList{"INFO", "ERROR"}) << " LOG_TYPES"
+        << ""
         << QStringList{QStringLiteral("16|%1|Unable to convert value of ' LOG_TYPES' in a string").arg(function),
                        QStringLiteral("2|%1|APPLICATION SHUTTING DOWN...").arg(function)};
 }

@@ -43,7 +43,7 @@ namespace {
 constexpr int kWait = 30000;
 
 QByteArray call(const QByteArray &method, const QByteArray &path = "/RPC2",
-               const QByteArray &contentType = "text/xml")
+                const QByteArray &contentType = "text/xml")
 {
     const QByteArray body = "<?xml version=\"1.0\"?><methodCall><methodName>" + method
                             + "</methodName><params/></methodCall>";
@@ -89,7 +89,8 @@ public:
             return false;
         const QString challenge = rpc("challenge");
         const QByteArray code = QCryptographicHash::hash((challenge + QLatin1Char(':') + sim.password()).toLatin1(),
-                                                         QCryptographicHash::Md5).toHex();
+                                                         QCryptographicHash::Md5)
+                                    .toHex();
         return rpc("authenticate " + code) == QLatin1String("authorized");
     }
 
@@ -103,7 +104,8 @@ public:
         lastAnswer = answer;
         const int start = answer.indexOf("<string>") + 8;
         return QString::fromLatin1(answer.mid(start, answer.indexOf("</string>") - start))
-            .replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
             .replace(QLatin1String("&amp;"), QLatin1String("&"));
     }
 
@@ -375,8 +377,7 @@ void tst_sim::pipelinedRequestsAnswerInOrder()
     SimProcess sim;
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     // The third call comes before the login: answered last, and the connection closes with it.
-    const QByteArray answer = exchange(sim.port(), call("challenge") + call("challenge") + call("no_such_one")
-                                                       + call("challenge"), 1500);
+    const QByteArray answer = exchange(sim.port(), call("challenge") + call("challenge") + call("no_such_one") + call("challenge"), 1500);
     QCOMPARE(answer.count("HTTP/1.1 200 OK"), 3);
     QCOMPARE(answer.count("Connection: keep-alive"), 2);
     const int illegal = answer.indexOf("Illegal Command");
@@ -487,10 +488,11 @@ void tst_sim::restartDropsEveryConnection()
     // Back on the same port after the pause, with a login of its own.
     bool served = false;
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-        RawSession again;
-        served = again.logIn(sim) && again.rpc("status").contains(QLatin1String("Server Status"));
-        return served;
-    }()), 20000);
+                                 RawSession again;
+                                 served = again.logIn(sim) && again.rpc("status").contains(QLatin1String("Server Status"));
+                                 return served;
+                             }()),
+                             20000);
     QCOMPARE(sim.stop(), 0);
     QVERIFY(sim.errorOutput().contains(QLatin1String("restart: listening again")));
 }

@@ -113,10 +113,14 @@ void tst_splash::form()
 void tst_splash::nineReports()
 {
     const QStringList texts = {
-        QStringLiteral("Loading window"),       QStringLiteral("Loading profile database"),
-        QStringLiteral("Loading maps"),         QStringLiteral("Loading widget players"),
-        QStringLiteral("Loading widget server"), QStringLiteral("Loading widget variables"),
-        QStringLiteral("Loading widget misc"),  QStringLiteral("Checking for updates"),
+        QStringLiteral("Loading window"),
+        QStringLiteral("Loading profile database"),
+        QStringLiteral("Loading maps"),
+        QStringLiteral("Loading widget players"),
+        QStringLiteral("Loading widget server"),
+        QStringLiteral("Loading widget variables"),
+        QStringLiteral("Loading widget misc"),
+        QStringLiteral("Checking for updates"),
         QStringLiteral("Check for update completed"),
     };
     Vorlix_SplashScreen splash;

@@ -102,17 +102,39 @@ void tst_variables::groups_data()
     QTest::addColumn<bool>("centred");
     QTest::addColumn<int>("rows");
 
-    QTest::newRow("Misc") << "groupBox_8" << "Misc" << "gridLayout_6" << 1 << 0 << 4 << true << 9;
-    QTest::newRow("Modes") << "groupBox_4" << "Modes" << "gridLayout_4" << 1 << 1 << 1 << true << 4;
-    QTest::newRow("Options") << "groupBox_3" << "Options" << "gridLayout_3" << 1 << 2 << 2 << true << 5;
-    QTest::newRow("Times") << "groupBox_5" << "Times" << "gridLayout_5" << 2 << 1 << 4 << true << 7;
-    QTest::newRow("Reserved") << "groupBox_9" << "Reserved slot system" << "gridLayout_9" << 3 << 2 << 1 << false << 1;
-    QTest::newRow("HUD") << "groupBox_7" << "HUD" << "gridLayout_7" << 4 << 2 << 1 << true << 2;
-    QTest::newRow("Vote") << "groupBox" << "Vote system" << "gridLayout" << 5 << 0 << 2 << true << 5;
-    QTest::newRow("Ping") << "groupBox_6" << "Ping" << "gridLayout_11" << 5 << 2 << 3 << true << 2;
-    QTest::newRow("Team kills") << "groupBox_2" << "Team kills" << "gridLayout_2" << 6 << 1 << 1 << true << 2;
-    QTest::newRow("Game Log") << "groupBox_11" << "Game Log" << "gridLayout_8" << 7 << 0 << 1 << true << 5;
-    QTest::newRow("Data Patches") << "groupBox_10" << "Data Patches" << "gridLayout_10" << 7 << 1 << 1 << true << 5;
+    QTest::newRow("Misc") << "groupBox_8"
+                          << "Misc"
+                          << "gridLayout_6" << 1 << 0 << 4 << true << 9;
+    QTest::newRow("Modes") << "groupBox_4"
+                           << "Modes"
+                           << "gridLayout_4" << 1 << 1 << 1 << true << 4;
+    QTest::newRow("Options") << "groupBox_3"
+                             << "Options"
+                             << "gridLayout_3" << 1 << 2 << 2 << true << 5;
+    QTest::newRow("Times") << "groupBox_5"
+                           << "Times"
+                           << "gridLayout_5" << 2 << 1 << 4 << true << 7;
+    QTest::newRow("Reserved") << "groupBox_9"
+                              << "Reserved slot system"
+                              << "gridLayout_9" << 3 << 2 << 1 << false << 1;
+    QTest::newRow("HUD") << "groupBox_7"
+                         << "HUD"
+                         << "gridLayout_7" << 4 << 2 << 1 << true << 2;
+    QTest::newRow("Vote") << "groupBox"
+                          << "Vote system"
+                          << "gridLayout" << 5 << 0 << 2 << true << 5;
+    QTest::newRow("Ping") << "groupBox_6"
+                          << "Ping"
+                          << "gridLayout_11" << 5 << 2 << 3 << true << 2;
+    QTest::newRow("Team kills") << "groupBox_2"
+                                << "Team kills"
+                                << "gridLayout_2" << 6 << 1 << 1 << true << 2;
+    QTest::newRow("Game Log") << "groupBox_11"
+                              << "Game Log"
+                              << "gridLayout_8" << 7 << 0 << 1 << true << 5;
+    QTest::newRow("Data Patches") << "groupBox_10"
+                                  << "Data Patches"
+                                  << "gridLayout_10" << 7 << 1 << 1 << true << 5;
 }
 
 void tst_variables::groups()
@@ -156,23 +178,30 @@ void tst_variables::rows_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("tooltip");
 
-    QTest::newRow("label case differs") << "g_minplayerlimit" << "g_minPlayerLimit" << 1.0 << 16.0 << 0 << 1.0
+    QTest::newRow("label case differs") << "g_minplayerlimit"
+                                        << "g_minPlayerLimit" << 1.0 << 16.0 << 0 << 1.0
                                         << "1" << false << "Minimum number of players to start a match";
-    QTest::newRow("negative initial") << "g_forceWeapon" << "g_forceWeapon" << -1.0 << 50.0 << 0 << 1.0
+    QTest::newRow("negative initial") << "g_forceWeapon"
+                                      << "g_forceWeapon" << -1.0 << 50.0 << 0 << 1.0
                                       << "-1" << false << "Restrict all players to the same weapon type";
-    QTest::newRow("fraction digit") << "sv_votingbantime" << "sv_votingBanTime" << 0.1 << 999999.0 << 1
+    QTest::newRow("fraction digit") << "sv_votingbantime"
+                                    << "sv_votingBanTime" << 0.1 << 999999.0 << 1
                                     << 0.1 << "0.1" << false
                                     << "Time in minutes for which the user is kickbanned when kicked of the server by a vote";
-    QTest::newRow("no grouping") << "sv_votingcooldown" << "sv_votingCooldown" << 1.0 << 10000000.0 << 0
+    QTest::newRow("no grouping") << "sv_votingcooldown"
+                                 << "sv_votingCooldown" << 1.0 << 10000000.0 << 0
                                  << 1.0 << "1" << false
                                  << "Controls how soon the same player can initiate another vote";
-    QTest::newRow("sixty with a fraction digit") << "g_shutdownMessageRepeatTime" << "g_shutdownMessageRepeatTime"
+    QTest::newRow("sixty with a fraction digit") << "g_shutdownMessageRepeatTime"
+                                                 << "g_shutdownMessageRepeatTime"
                                                  << 1.0 << 999.0 << 1 << 0.1 << "60.0" << false
                                                  << "Frequency (in seconds) at which messages are sent out to clients warning them of server shutdown (only applicable if g_quitOnNewDataFound = 1)";
-    QTest::newRow("bold") << "g_gameRules_startTimerLength" << "g_gameRules_startTimerLength" << 0.0 << 999.0
+    QTest::newRow("bold") << "g_gameRules_startTimerLength"
+                          << "g_gameRules_startTimerLength" << 0.0 << 999.0
                           << 0 << 1.0 << "0" << true
                           << "Timer before the match starts (triggered once there are enough players on the server)";
-    QTest::newRow("bold ping") << "g_pinglimit" << "g_pingLimit" << 0.0 << 999.0 << 0 << 1.0 << "0" << true
+    QTest::newRow("bold ping") << "g_pinglimit"
+                               << "g_pingLimit" << 0.0 << 999.0 << 0 << 1.0 << "0" << true
                                << "Max ping a player can have before being kicked (0=disabled)";
 }
 
@@ -264,14 +293,30 @@ void tst_variables::committedChange_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent");
 
-    QTest::newRow("whole number") << "g_timelimit" << "10" << "10";
-    QTest::newRow("decimal point") << "sv_votingratio" << "0.5" << "0.5";
-    QTest::newRow("one fraction digit") << "sv_votingbantime" << "10" << "10.0";
-    QTest::newRow("negative") << "log_Verbosity" << "-1" << "-1";
-    QTest::newRow("multiplier") << "g_maxHealthMultiplier" << "1.5" << "1.5";
-    QTest::newRow("no grouping") << "sv_votingcooldown" << "1234567" << "1234567";
-    QTest::newRow("on/off refuses 5") << "g_friendlyfireratio" << "5" << "";
-    QTest::newRow("on/off") << "g_friendlyfireratio" << "1" << "1";
+    QTest::newRow("whole number") << "g_timelimit"
+                                  << "10"
+                                  << "10";
+    QTest::newRow("decimal point") << "sv_votingratio"
+                                   << "0.5"
+                                   << "0.5";
+    QTest::newRow("one fraction digit") << "sv_votingbantime"
+                                        << "10"
+                                        << "10.0";
+    QTest::newRow("negative") << "log_Verbosity"
+                              << "-1"
+                              << "-1";
+    QTest::newRow("multiplier") << "g_maxHealthMultiplier"
+                                << "1.5"
+                                << "1.5";
+    QTest::newRow("no grouping") << "sv_votingcooldown"
+                                 << "1234567"
+                                 << "1234567";
+    QTest::newRow("on/off refuses 5") << "g_friendlyfireratio"
+                                      << "5"
+                                      << "";
+    QTest::newRow("on/off") << "g_friendlyfireratio"
+                            << "1"
+                            << "1";
 }
 
 void tst_variables::committedChange()
@@ -346,8 +391,10 @@ void tst_variables::readBackKeepsTheEdit_data()
     QTest::addColumn<QString>("sent"); // empty: the edit ends without a commit
     QTest::addColumn<double>("shownAfter");
 
-    QTest::newRow("the edit is committed") << "30" << "30" << 30.0;
-    QTest::newRow("typed back to the old value") << "10" << "" << 25.0;
+    QTest::newRow("the edit is committed") << "30"
+                                           << "30" << 30.0;
+    QTest::newRow("typed back to the old value") << "10"
+                                                 << "" << 25.0;
 }
 
 void tst_variables::readBackKeepsTheEdit()
@@ -415,13 +462,27 @@ void tst_variables::setVariable_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("name in other case") << "$3g_minPlayerLimit = $65 more text" << "g_minplayerlimit" << "5";
-    QTest::newRow("clamped to maximum") << "$3g_timelimit = $62000 $5[DUMPTODISK]" << "g_timelimit" << "999";
-    QTest::newRow("clamped to minimum") << "$3g_forceWeapon = $6-7" << "g_forceWeapon" << "-1";
-    QTest::newRow("decimal point") << "$3sv_votingratio = $60.5 $5" << "sv_votingratio" << "0.5";
-    QTest::newRow("rounded to fraction digits") << "$3g_dataRefreshFrequency = $62.345" << "g_dataRefreshFrequency" << "2.3";
-    QTest::newRow("text before the marker") << "console: $3G_SCORELIMIT = $6150 $5" << "g_scoreLimit" << "150";
-    QTest::newRow("entry ends at the next marker") << "$3g_tk_punish_limit = $67 $3g_tk_punish = $61" << "g_tk_punish_limit" << "7";
+    QTest::newRow("name in other case") << "$3g_minPlayerLimit = $65 more text"
+                                        << "g_minplayerlimit"
+                                        << "5";
+    QTest::newRow("clamped to maximum") << "$3g_timelimit = $62000 $5[DUMPTODISK]"
+                                        << "g_timelimit"
+                                        << "999";
+    QTest::newRow("clamped to minimum") << "$3g_forceWeapon = $6-7"
+                                        << "g_forceWeapon"
+                                        << "-1";
+    QTest::newRow("decimal point") << "$3sv_votingratio = $60.5 $5"
+                                   << "sv_votingratio"
+                                   << "0.5";
+    QTest::newRow("rounded to fraction digits") << "$3g_dataRefreshFrequency = $62.345"
+                                                << "g_dataRefreshFrequency"
+                                                << "2.3";
+    QTest::newRow("text before the marker") << "console: $3G_SCORELIMIT = $6150 $5"
+                                            << "g_scoreLimit"
+                                            << "150";
+    QTest::newRow("entry ends at the next marker") << "$3g_tk_punish_limit = $67 $3g_tk_punish = $61"
+                                                   << "g_tk_punish_limit"
+                                                   << "7";
 }
 
 void tst_variables::setVariable()
@@ -442,14 +503,22 @@ void tst_variables::setVariableFailures_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("message"); // empty: nothing logged
 
-    QTest::newRow("no marker") << "g_timelimit = $610" << "Unable to detect variable name for ''";
-    QTest::newRow("empty name") << "$3 = $610" << "Unable to detect variable name for ' = $610'";
-    QTest::newRow("letters") << "$3g_timelimit = $6abc 1" << "Unable to detect value for 'g_timelimit = $6abc 1'";
-    QTest::newRow("no value marker") << "$3g_timelimit = 10" << "Unable to detect value for 'g_timelimit = 10'";
-    QTest::newRow("space after the marker") << "$3g_timelimit = $6 10" << "Unable to detect value for 'g_timelimit = $6 10'";
-    QTest::newRow("not a finite number") << "$3g_timelimit = $6inf" << "Unable to detect value for 'g_timelimit = $6inf'";
-    QTest::newRow("decimal comma") << "$3sv_votingratio = $60,5" << "Unable to detect value for 'sv_votingratio = $60,5'";
-    QTest::newRow("unknown variable") << "$3g_noSuchThing = $61" << "";
+    QTest::newRow("no marker") << "g_timelimit = $610"
+                               << "Unable to detect variable name for ''";
+    QTest::newRow("empty name") << "$3 = $610"
+                                << "Unable to detect variable name for ' = $610'";
+    QTest::newRow("letters") << "$3g_timelimit = $6abc 1"
+                             << "Unable to detect value for 'g_timelimit = $6abc 1'";
+    QTest::newRow("no value marker") << "$3g_timelimit = 10"
+                                     << "Unable to detect value for 'g_timelimit = 10'";
+    QTest::newRow("space after the marker") << "$3g_timelimit = $6 10"
+                                            << "Unable to detect value for 'g_timelimit = $6 10'";
+    QTest::newRow("not a finite number") << "$3g_timelimit = $6inf"
+                                         << "Unable to detect value for 'g_timelimit = $6inf'";
+    QTest::newRow("decimal comma") << "$3sv_votingratio = $60,5"
+                                   << "Unable to detect value for 'sv_votingratio = $60,5'";
+    QTest::newRow("unknown variable") << "$3g_noSuchThing = $61"
+                                      << "";
 }
 
 void tst_variables::setVariableFailures()

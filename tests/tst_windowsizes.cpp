@@ -71,10 +71,10 @@ QString describe(const QWidget *widget)
 bool isControl(const QWidget *widget)
 {
     return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
-        || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
-        || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
-        || qobject_cast<const QGroupBox *>(widget)
-        || (qobject_cast<const QLabel *>(widget) && !static_cast<const QLabel *>(widget)->text().isEmpty());
+           || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
+           || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+           || qobject_cast<const QGroupBox *>(widget)
+           || (qobject_cast<const QLabel *>(widget) && !static_cast<const QLabel *>(widget)->text().isEmpty());
 }
 
 // The widget's own controls, not the parts inside a list, spin box or combo box.
@@ -155,7 +155,8 @@ QWidget *tst_windowsizes::show(const char *button)
     if (!QTest::qWaitFor([&] {
             page = TestSupport::pageOnShow(area);
             return page && page->isVisible() && server->findChild<QPushButton *>(QLatin1String(button))->isEnabled();
-        }, 5000))
+        },
+                         5000))
         return nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
@@ -218,9 +219,13 @@ void tst_windowsizes::everyPageUsable()
         const QRect inPage(control->mapTo(page, QPoint(0, 0)), control->size());
         QVERIFY2(page->rect().contains(inPage),
                  qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is outside the page (%6x%7)")
-                                .arg(describe(control)).arg(inPage.x()).arg(inPage.y())
-                                .arg(inPage.width()).arg(inPage.height())
-                                .arg(page->width()).arg(page->height())));
+                                .arg(describe(control))
+                                .arg(inPage.x())
+                                .arg(inPage.y())
+                                .arg(inPage.width())
+                                .arg(inPage.height())
+                                .arg(page->width())
+                                .arg(page->height())));
         // Squeezed below what its text needs is cut off as well.
         QString text;
         int extra = 8;
@@ -237,9 +242,7 @@ void tst_windowsizes::everyPageUsable()
         if (!text.isEmpty() || qobject_cast<QLineEdit *>(control)) {
             const int needed = control->fontMetrics().horizontalAdvance(text) + extra;
             QVERIFY2(control->width() >= needed && control->height() >= control->minimumSizeHint().height(),
-                     qPrintable(QStringLiteral("%1 is %2x%3, needs %4x%5").arg(describe(control))
-                                    .arg(control->width()).arg(control->height())
-                                    .arg(needed).arg(control->minimumSizeHint().height())));
+                     qPrintable(QStringLiteral("%1 is %2x%3, needs %4x%5").arg(describe(control)).arg(control->width()).arg(control->height()).arg(needed).arg(control->minimumSizeHint().height())));
         }
     }
 
@@ -256,11 +259,13 @@ void tst_windowsizes::everyPageUsable()
             const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
             QVERIFY2(header->sectionViewportPosition(column) >= 0 && end <= table->viewport()->width(),
                      qPrintable(QStringLiteral("%1 column %2 ends at %3, the view is %4 wide")
-                                    .arg(describe(table)).arg(column).arg(end).arg(table->viewport()->width())));
+                                    .arg(describe(table))
+                                    .arg(column)
+                                    .arg(end)
+                                    .arg(table->viewport()->width())));
             // Wide enough for its heading.
             QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column) * 3 / 4,
-                     qPrintable(QStringLiteral("%1 column %2 is %3 wide").arg(describe(table)).arg(column)
-                                    .arg(header->sectionSize(column))));
+                     qPrintable(QStringLiteral("%1 column %2 is %3 wide").arg(describe(table)).arg(column).arg(header->sectionSize(column))));
         }
         QTRY_VERIFY2(!table->horizontalScrollBar()->isVisible(), qPrintable(describe(table)));
     }

@@ -77,20 +77,20 @@ void tst_xmlrpc::requestBody_data()
         << QVariantList{true, false, 42, 0.1, 1234567.0, 1e-7, QStringLiteral("s<"), QByteArray("\x01\xff"), when,
                         map, QVariantList{1, QStringLiteral("two")}}
         << kDeclaration + "<methodCall><methodName>m</methodName><params>"
-               "<param><value><boolean>1</boolean></value></param>"
-               "<param><value><boolean>0</boolean></value></param>"
-               "<param><value><int>42</int></value></param>"
-               "<param><value><double>0.1</double></value></param>"
-               "<param><value><double>1.23457e+06</double></value></param>"
-               "<param><value><double>1e-07</double></value></param>"
-               "<param><value><string>s&lt;</string></value></param>"
-               "<param><value><base64>Af8=</base64></value></param>"
-               "<param><value><dateTime.iso8601>20130219T07:05:09</dateTime.iso8601></value></param>"
-               "<param><value><struct><member><name>a</name><value><string>x&amp;y</string></value></member>"
-               "<member><name>b&lt;</name><value><int>2</int></value></member></struct></value></param>"
-               "<param><value><array><data><value><int>1</int></value><value><string>two</string></value>"
-               "</data></array></value></param>"
-               "</params></methodCall>";
+                          "<param><value><boolean>1</boolean></value></param>"
+                          "<param><value><boolean>0</boolean></value></param>"
+                          "<param><value><int>42</int></value></param>"
+                          "<param><value><double>0.1</double></value></param>"
+                          "<param><value><double>1.23457e+06</double></value></param>"
+                          "<param><value><double>1e-07</double></value></param>"
+                          "<param><value><string>s&lt;</string></value></param>"
+                          "<param><value><base64>Af8=</base64></value></param>"
+                          "<param><value><dateTime.iso8601>20130219T07:05:09</dateTime.iso8601></value></param>"
+                          "<param><value><struct><member><name>a</name><value><string>x&amp;y</string></value></member>"
+                          "<member><name>b&lt;</name><value><int>2</int></value></member></struct></value></param>"
+                          "<param><value><array><data><value><int>1</int></value><value><string>two</string></value>"
+                          "</data></array></value></param>"
+                          "</params></methodCall>";
     QTest::newRow("a type without a tag is left out") << QStringLiteral("m") << QVariantList{QPoint(1, 2)}
                                                       << kDeclaration + "<methodCall><methodName>m</methodName>"
                                                                         "<params><param></param></params></methodCall>";
@@ -167,8 +167,7 @@ void tst_xmlrpc::response_data()
     for (int i = 0; i < 12000; ++i)
         longText += QStringLiteral("|Banned_%1 & <%2>|\n").arg(i).arg(i * 7);
     QString longEscaped = longText;
-    longEscaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    longEscaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
     QTest::newRow("long string") << wrapValue(QStringLiteral("<value><string>%1</string></value>").arg(longEscaped))
                                  << QVariant(longText) << QString();
     QTest::newRow("blanks around the string")

@@ -75,11 +75,16 @@ Vorlix_IPSpinBox *Vorlix_IPTextBox::octetField(int index) const
 Vorlix_IPSpinBox *Vorlix_IPTextBox::octet(int index) const
 {
     switch (index) {
-    case 0: return firstOctet;
-    case 1: return secondOctet;
-    case 2: return thirdOctet;
-    case 3: return fourthOctet;
-    default: return nullptr;
+    case 0:
+        return firstOctet;
+    case 1:
+        return secondOctet;
+    case 2:
+        return thirdOctet;
+    case 3:
+        return fourthOctet;
+    default:
+        return nullptr;
     }
 }
 

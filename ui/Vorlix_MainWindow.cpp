@@ -33,8 +33,8 @@
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <iterator>
@@ -435,8 +435,8 @@ void Vorlix_MainWindow::Program_Connect()
     server->setAutoReconnect(autoReconnect->isChecked());
     // The loaded profile names the connection only while the form still holds its values.
     const bool sameAsProfile = loadedProfile.host == serverIP->text()
-        && loadedProfile.game_port == serverGamePort->value()
-        && loadedProfile.http_port == serverHttpPort->value();
+                               && loadedProfile.game_port == serverGamePort->value()
+                               && loadedProfile.http_port == serverHttpPort->value();
     server->setProfileName(sameAsProfile ? loadedProfile.name : QString());
     if (!server->StartConnection(host, serverPassword->text(), quint16(serverGamePort->value()),
                                  quint16(serverHttpPort->value()))) {

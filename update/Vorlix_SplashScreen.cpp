@@ -80,9 +80,15 @@ void Vorlix_SplashScreen::BuildActionsMap()
 {
     VORLIX_TRACE("Vorlix_SplashScreen::BuildActionsMap");
     static const char *const keys[eActionsCount] = {
-        "eActionMainWindow",     "eActionProfiles",         "eActionsWidgetMaps",
-        "eActionsWidgetPlayers", "eActionsWidgetServer",    "eActionsWidgetVariables",
-        "eActionsWidgetOther",   "eActionsUpdateCheckStart", "eActionsUpdateCheckDone",
+        "eActionMainWindow",
+        "eActionProfiles",
+        "eActionsWidgetMaps",
+        "eActionsWidgetPlayers",
+        "eActionsWidgetServer",
+        "eActionsWidgetVariables",
+        "eActionsWidgetOther",
+        "eActionsUpdateCheckStart",
+        "eActionsUpdateCheckDone",
     };
     for (int number = 0; number < eActionsCount; ++number)
         actions.insert(number, translate("LoadingActions", keys[number]));
@@ -150,7 +156,8 @@ void Vorlix_SplashScreen::CannotCheckForUpdate()
                                 translate("Splash", "Unable to check for updates"), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
-    connect(box, &QDialog::finished, this, [this] { setAction(eActionsUpdateCheckDone); },
-            Qt::QueuedConnection);
+    connect(
+        box, &QDialog::finished, this, [this] { setAction(eActionsUpdateCheckDone); },
+        Qt::QueuedConnection);
     box->show();
 }

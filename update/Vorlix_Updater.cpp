@@ -147,8 +147,9 @@ void Vorlix_Updater::CreateConnection(const QString &address)
     connect(transport, &Vorlix_Http::disconnected, this, &Vorlix_Updater::disconnected, Qt::QueuedConnection);
     connect(transport, &Vorlix_Http::receivedHTTPData, this, &Vorlix_Updater::receivedData, Qt::QueuedConnection);
     // A status other than 200 (a missing manifest, a proxy's error page) is a failed check.
-    connect(transport, &Vorlix_Http::receivedHTTPStatus, this, [this] { if (!handled) fail(); },
-            Qt::QueuedConnection);
+    connect(
+        transport, &Vorlix_Http::receivedHTTPStatus, this, [this] { if (!handled) fail(); },
+        Qt::QueuedConnection);
     connect(transport, &Vorlix_Http::receivedHTTPError, this, &Vorlix_Updater::receivedError,
             Qt::QueuedConnection);
     setProgress(60);

@@ -276,8 +276,15 @@ void drawChart(QPainter &p)
     p.setPen(outline(2));
     p.setBrush(QColor(248, 248, 250));
     p.drawRoundedRect(QRectF(4, 4, 56, 56), 4, 4);
-    const struct { qreal x; qreal top; QColor colour; } bars[] = {
-        {12, 36, QColor(60, 170, 90)}, {26, 20, QColor(40, 120, 210)}, {40, 28, QColor(235, 150, 40)},
+    const struct
+    {
+        qreal x;
+        qreal top;
+        QColor colour;
+    } bars[] = {
+        {12, 36, QColor(60, 170, 90)},
+        {26, 20, QColor(40, 120, 210)},
+        {40, 28, QColor(235, 150, 40)},
     };
     for (const auto &bar : bars) {
         p.setBrush(vertical(bar.colour.lighter(130), bar.colour, bar.top, 52));
@@ -327,15 +334,23 @@ bool writeIcon(const QString &folder, const QString &name, int size,
 
 bool Vorlix_ArtIcons::writeAll(const QString &folder, QTextStream &err)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         int size;
         void (*draw)(QPainter &);
     } icons[] = {
-        {"icon", 256, drawProgram},   {"connection", 64, drawConnection}, {"save", 64, drawSave},
-        {"delete", 64, drawDelete},   {"modify", 64, drawModify},         {"load", 64, drawLoad},
-        {"profile", 64, drawProfile}, {"exit", 64, drawExit},             {"info", 64, drawInfo},
-        {"chart", 64, drawChart},     {"back", 64, drawBack},
+        {"icon", 256, drawProgram},
+        {"connection", 64, drawConnection},
+        {"save", 64, drawSave},
+        {"delete", 64, drawDelete},
+        {"modify", 64, drawModify},
+        {"load", 64, drawLoad},
+        {"profile", 64, drawProfile},
+        {"exit", 64, drawExit},
+        {"info", 64, drawInfo},
+        {"chart", 64, drawChart},
+        {"back", 64, drawBack},
     };
     bool ok = true;
     for (const auto &icon : icons)

@@ -526,7 +526,8 @@ void drawOverlay(Scene &s, const QString &name, const QString &id)
 
 bool Vorlix_ArtMaps::writeAll(const QString &folder, QTextStream &err)
 {
-    const struct {
+    const struct
+    {
         const char *id;
         const char *name;
         void (*draw)(Scene &);

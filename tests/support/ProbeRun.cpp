@@ -10,7 +10,7 @@ ProbeRun::ProbeRun()
 {
     program = folder.filePath(QStringLiteral("vorlix-frame-probe"));
     valid = folder.isValid() && QFile::copy(QStringLiteral(VORLIX_FRAME_PROBE_PATH), program)
-        && QDir().mkpath(folder.filePath(QStringLiteral("config")));
+            && QDir().mkpath(folder.filePath(QStringLiteral("config")));
 }
 
 QString ProbeRun::settingsPath() const

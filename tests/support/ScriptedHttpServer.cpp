@@ -5,7 +5,8 @@
 #include <QTcpSocket>
 
 ScriptedHttpServer::ScriptedHttpServer(QObject *parent)
-    : QObject(parent), server(new QTcpServer(this))
+    : QObject(parent)
+    , server(new QTcpServer(this))
 {
     server->listen(QHostAddress::LocalHost, 0);
     QObject::connect(server, &QTcpServer::newConnection, this, &ScriptedHttpServer::onNewConnection);
