@@ -249,6 +249,8 @@ void Vorlix_CryHttp::XMLRPC_connected()
 void Vorlix_CryHttp::XMLRPC_receivedMessage(const QString &msg)
 {
     VORLIX_TRACE("Vorlix_CryHttp::XMLRPC_receivedMessage");
+    if (answerAfterClose())
+        return;
     const QString command = answerArrived();
     if (handshakeState == 2)
         receivedAuthID(msg);
@@ -266,7 +268,7 @@ void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
     // The codec marks what it could not read in a response with "XML/RPC:"; anything else
     // ("HTTP: ...") is a transport error, which answers no single command and closes the
     // connection anyway.
-    if (!error.startsWith(QLatin1String("XML/RPC:")))
+    if (!error.startsWith(QLatin1String("XML/RPC:")) || answerAfterClose())
         return;
     const QString command = answerArrived();
     if (handshakeState == 2 || handshakeState == 4) {
@@ -282,6 +284,8 @@ void Vorlix_CryHttp::XMLRPC_receivedError(const QString &error)
 
 void Vorlix_CryHttp::XMLRPC_receivedStatus(int statusCode)
 {
+    if (answerAfterClose())
+        return;
     const QString command = answerArrived();
     if (handshakeState == 2 || handshakeState == 4) {
         logError(QStringLiteral("Vorlix_CryHttp::XMLRPC_receivedMessage"),
@@ -331,20 +335,42 @@ void Vorlix_CryHttp::XMLRPC_disconnected()
     // them arrive first, then report the close. One still being read follows later, and the
     // close waits for it.
     if (channel && channel->hasPendingAnswers()) {
-        closeWaiting = true;
+        waitForAnswersBeforeClose();
         return;
     }
     QMetaObject::invokeMethod(this, &Vorlix_CryHttp::XMLRPC_closed, Qt::QueuedConnection);
+}
+
+void Vorlix_CryHttp::waitForAnswersBeforeClose()
+{
+    closeWaiting = true;
+    answersBeforeClose = channel->pendingAnswerCount();
+}
+
+// While the close waits, the transport may already have opened a new connection for a call
+// sent just before the close was seen. The session is over all the same: only the answers read
+// before the close count, and the close is reported as soon as they have been handled.
+bool Vorlix_CryHttp::answerAfterClose()
+{
+    if (!closeWaiting)
+        return false;
+    if (answersBeforeClose <= 0)
+        return true;
+    if (--answersBeforeClose == 0)
+        QMetaObject::invokeMethod(this, &Vorlix_CryHttp::XMLRPC_answersDelivered, Qt::QueuedConnection);
+    return false;
 }
 
 void Vorlix_CryHttp::XMLRPC_closed()
 {
     if (!channel)
         return; // the session ended already
-    if (channel->hasPendingAnswers()) {
-        closeWaiting = true;
+    if (closeWaiting ? answersBeforeClose > 0 : channel->hasPendingAnswers()) {
+        if (!closeWaiting)
+            waitForAnswersBeforeClose();
         return;
     }
+    closeWaiting = false;
     if (failureReason == NoFailure) {
         if (!channel->hasConnected())
             failureReason = CannotConnect;
@@ -359,9 +385,8 @@ void Vorlix_CryHttp::XMLRPC_closed()
 void Vorlix_CryHttp::XMLRPC_answersDelivered()
 {
     // The answers the close waited for have been handled just before this.
-    if (!closeWaiting)
+    if (!closeWaiting || answersBeforeClose > 0)
         return;
-    closeWaiting = false;
     XMLRPC_closed();
 }
 
@@ -519,7 +544,7 @@ void Vorlix_CryHttp::classify(const QString &reply)
 
 void Vorlix_CryHttp::Timer_timeout()
 {
-    if (!channel || commandQueue.isEmpty())
+    if (!channel || closeWaiting || commandQueue.isEmpty())
         return;
     const QString command = commandQueue.takeFirst();
     if (urgentQueued > 0)

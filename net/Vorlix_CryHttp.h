@@ -137,6 +137,9 @@ private:
     void callSent(const QString &command);
     // The command the arriving answer belongs to (empty when none was waiting).
     QString answerArrived();
+    // True for an answer that came after the close and its waiting answers (see the .cpp).
+    bool answerAfterClose();
+    void waitForAnswersBeforeClose();
     // Ends the session for a reason of its own: nothing more arrives, not_connected() follows.
     void fail(Failure reason, int statusCode = 0);
 
@@ -162,6 +165,7 @@ private:
     QList<SentCall> sent;      // the calls still waiting for an answer, oldest first
     int urgentQueued = 0;      // urgent commands at the front of commandQueue
     bool closeWaiting = false; // the close waits for answers still being read
+    int answersBeforeClose = 0; // of those, the ones not yet handled
     Failure failureReason = NoFailure;
     int failureStatus = 0;
 };

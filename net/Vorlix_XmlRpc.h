@@ -44,6 +44,7 @@ public:
     static QString readResponse(const QByteArray &body, QString &error);
     // True while answers are still being read in the background or wait behind one that is.
     bool hasPendingAnswers() const { return !pending.isEmpty(); }
+    int pendingAnswerCount() const { return int(pending.size()); }
     static Vorlix_XmlDocument::Limits limits();
 
     // They take the texts they turn into values out of the document.
