@@ -45,18 +45,6 @@ QPushButton *pageButton(QWidget *parent, const char *name)
     return button;
 }
 
-// A refused command may hold line breaks or other control characters: show them as '?' so the
-// log stays one line per entry and the box shows what was refused.
-QString printable(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return result;
-}
-
 } // namespace
 
 Server::Server(QWidget *parent, Qt::WindowFlags flags)
@@ -341,7 +329,7 @@ bool Server::Send(const QString &command, bool silent, bool urgent)
     if (session->send(command, urgent))
         return true;
 
-    const QString shown = printable(Vorlix_ConsoleCommands::redacted(command));
+    const QString shown = Vorlix_ConsoleCommands::printable(Vorlix_ConsoleCommands::redacted(command));
     logError(where, QStringLiteral("Unable to send command '%1'").arg(shown));
     if (!silent)
         ErrorBox(translate("General", "Cannot send command '%1' to server").arg(shown));
@@ -356,7 +344,7 @@ bool Server::SendAction(const QString &command)
     ++actionsWaiting;
     // Until its reply arrives; replaced by the reply.
     Q_EMIT status_message(
-        translate("General", "Sending '%1'…").arg(printable(Vorlix_ConsoleCommands::redacted(command))), 0);
+        translate("General", "Sending '%1'…").arg(Vorlix_ConsoleCommands::printable(Vorlix_ConsoleCommands::redacted(command))), 0);
     return true;
 }
 
@@ -373,7 +361,7 @@ bool Server::Send(const QStringList &commands, bool silent)
 bool Server::Refuse(const QString &command, const QString &reason)
 {
     // Nothing is sent: the argument would have changed what the server runs.
-    const QString shown = printable(Vorlix_ConsoleCommands::redacted(command));
+    const QString shown = Vorlix_ConsoleCommands::printable(Vorlix_ConsoleCommands::redacted(command));
     logError(QStringLiteral("Server::Send"), QStringLiteral("Unable to send command '%1': %2").arg(shown, reason));
     ErrorBox(translate("General", "Cannot send command '%1' to server").arg(shown));
     return false;
@@ -787,7 +775,7 @@ void Server::Received_UnknownCommand(QString command_name)
     VORLIX_TRACE("Server::Received_UnknownCommand");
     command_name = Vorlix_ConsoleCommands::redacted(command_name);
     logInfo(QStringLiteral("Server::Received_UnknownCommand"),
-            QStringLiteral("Unknown command '%1'").arg(printable(command_name)));
+            QStringLiteral("Unknown command '%1'").arg(Vorlix_ConsoleCommands::printable(command_name)));
     // A server version that lacks some of the variables answers each of their reads on every
     // refresh: grey their boxes and name them together, once.
     if (variablesPage->markUnknown(command_name)) {
@@ -867,15 +855,15 @@ void Server::Received_Answer(QString command, QString reply, bool failed)
     // The status bar holds one line: the reply's first, as the server wrote it.
     QString text = reply.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (text.isEmpty())
-        text = translate("General", "'%1' done").arg(printable(shown));
+        text = translate("General", "'%1' done").arg(Vorlix_ConsoleCommands::printable(shown));
     if (outcome != QLatin1String("ok")) {
         logWarning(QStringLiteral("Server::Received_Answer"),
-                   QStringLiteral("'%1' failed: %2").arg(printable(shown), printable(text)));
+                   QStringLiteral("'%1' failed: %2").arg(Vorlix_ConsoleCommands::printable(shown), Vorlix_ConsoleCommands::printable(text)));
         text = translate("General", "Error: %1").arg(text);
     }
     if (actionsWaiting > 0)
         text += QStringLiteral("  ") + translate("General", "(%1 more sending…)").arg(actionsWaiting);
-    Q_EMIT status_message(printable(text), kReplyShownFor);
+    Q_EMIT status_message(Vorlix_ConsoleCommands::printable(text), kReplyShownFor);
 }
 
 void Server::Received_Status(QString reply)

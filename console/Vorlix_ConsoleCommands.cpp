@@ -35,8 +35,9 @@ bool isControl(QChar c)
            || c == QChar::ParagraphSeparator;
 }
 
-// The argument as it may appear in a log line: control characters shown as '?'.
-QString printable(const QString &argument)
+} // namespace
+
+QString Vorlix_ConsoleCommands::printable(const QString &argument)
 {
     QString text = argument;
     for (QChar &c : text) {
@@ -45,8 +46,6 @@ QString printable(const QString &argument)
     }
     return text;
 }
-
-} // namespace
 
 QString Vorlix_ConsoleCommands::status()
 {

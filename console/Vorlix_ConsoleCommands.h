@@ -26,6 +26,9 @@ public:
     // The command as it may be shown, kept or logged: a command whose first word names a
     // password (sv_password and the like) has its value replaced by "<hidden>".
     static QString redacted(const QString &command);
+    // Text as it may appear in one log line or one message: control characters and line breaks
+    // shown as '?'.
+    static QString printable(const QString &text);
     static bool setsPassword(const QString &command);
 
     // The first word of the playlist command (the "Run playlist" button's object name).

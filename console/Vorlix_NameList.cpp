@@ -7,20 +7,6 @@
 #include <QSet>
 #include <QStringDecoder>
 
-namespace {
-
-QString shown(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return result;
-}
-
-} // namespace
-
 bool Vorlix_NameList::read(const QString &fileName, QString *error)
 {
     names.clear();
@@ -81,7 +67,7 @@ bool Vorlix_NameList::parse(const QByteArray &bytes, QString *error)
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(raw);
         if (decoder.hasError()) {
-            refused.append({lineNumber, shown(text), QStringLiteral("not UTF-8 text")});
+            refused.append({lineNumber, Vorlix_ConsoleCommands::printable(text), QStringLiteral("not UTF-8 text")});
             continue;
         }
         // As the manual name fields take it.
@@ -90,7 +76,7 @@ bool Vorlix_NameList::parse(const QByteArray &bytes, QString *error)
             continue;
         const QString problem = Vorlix_ConsoleCommands::argumentProblem(name);
         if (!problem.isEmpty()) {
-            refused.append({lineNumber, shown(name), problem});
+            refused.append({lineNumber, Vorlix_ConsoleCommands::printable(name), problem});
             continue;
         }
         if (seen.contains(name)) {
