@@ -162,9 +162,9 @@ private:
         QString command;
         qint64 at = 0; // monotonic milliseconds
     };
-    QList<SentCall> sent;      // the calls still waiting for an answer, oldest first
-    int urgentQueued = 0;      // urgent commands at the front of commandQueue
-    bool closeWaiting = false; // the close waits for answers still being read
+    QList<SentCall> sent;       // the calls still waiting for an answer, oldest first
+    int urgentQueued = 0;       // urgent commands at the front of commandQueue
+    bool closeWaiting = false;  // the close waits for answers still being read
     int answersBeforeClose = 0; // of those, the ones not yet handled
     Failure failureReason = NoFailure;
     int failureStatus = 0;
