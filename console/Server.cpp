@@ -443,27 +443,25 @@ void Server::Send_Ban_Add(QString player_name)
 void Server::Send_Ban_Add_Names(QStringList player_names)
 {
     VORLIX_TRACE("Server::Send_Ban_Add_Names");
-    for (const QString &name : std::as_const(player_names)) {
-        QString command, error;
-        if (!Vorlix_ConsoleCommands::ban(name, command, &error)) {
-            Refuse(QStringLiteral("ban %1").arg(name), error);
-            return;
-        }
-        // One box for a list that cannot go out, not one for each name.
-        if (!SendAction(command))
-            return;
-    }
+    SendNameList(player_names, &Vorlix_ConsoleCommands::ban, QStringLiteral("ban"));
 }
 
 void Server::Send_ReservedSlot_Add_Names(QStringList player_names)
 {
     VORLIX_TRACE("Server::Send_ReservedSlot_Add_Names");
-    for (const QString &name : std::as_const(player_names)) {
+    SendNameList(player_names, &Vorlix_ConsoleCommands::addReservedSlot, QStringLiteral("net_add_reserved_slot"));
+}
+
+void Server::SendNameList(const QStringList &names, bool (*build)(const QString &, QString &, QString *),
+                          const QString &word)
+{
+    for (const QString &name : names) {
         QString command, error;
-        if (!Vorlix_ConsoleCommands::addReservedSlot(name, command, &error)) {
-            Refuse(QStringLiteral("net_add_reserved_slot %1").arg(name), error);
+        if (!build(name, command, &error)) {
+            Refuse(word + QLatin1Char(' ') + name, error);
             return;
         }
+        // One box for a list that cannot go out, not one for each name.
         if (!SendAction(command))
             return;
     }

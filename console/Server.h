@@ -118,6 +118,9 @@ private:
     // A command the administrator asked for: ahead of the refresh, its reply shown in the status
     // bar and the transcript, and written to the action history.
     bool SendAction(const QString &command);
+    // Each name's command, built and checked by build; stops at the first that cannot go out.
+    void SendNameList(const QStringList &names, bool (*build)(const QString &, QString &, QString *),
+                      const QString &word);
     bool Send(const QStringList &commands, bool silent);
     // A command that could not be built from its argument: logged and reported like a refused one.
     bool Refuse(const QString &command, const QString &reason);
