@@ -1,5 +1,6 @@
 #include "cli/Vorlix_CliCommands.h"
 
+#include "cli/Vorlix_CliLocal.h"
 #include "cli/Vorlix_CliRunner.h"
 #include "console/Vorlix_ConsoleCommands.h"
 
@@ -7,6 +8,7 @@ namespace {
 
 using R = Vorlix_CliRunner;
 using C = Vorlix_CliCommand;
+using L = Vorlix_CliLocal;
 
 // The width of a help line's usage column.
 constexpr int kUsageWidth = 24;
@@ -19,7 +21,7 @@ const char *const kFromFileHelp = "every name of FILE (one a line); unsafe lines
 const QList<Vorlix_CliCommand> &Vorlix_CliCommands::all()
 {
     // name, words, least, most, section, help, same help line, --csv, build, print, player command,
-    // --from FILE
+    // --from FILE, local runner
     static const QList<Vorlix_CliCommand> table = {
         {"status", "", 0, 0, C::Server, "server record and connected players", false, false,
          &R::buildStatus, &R::printStatus, nullptr},
@@ -52,14 +54,14 @@ const QList<Vorlix_CliCommand> &Vorlix_CliCommands::all()
          "the words joined by blanks, sent as one console command;\n"
          "prints the server's reply (put -- before words starting with -)",
          false, false, &R::buildExec, &R::printExec, nullptr},
-        {"modes", "", 0, 0, C::Catalogue, "", false, false, nullptr, nullptr, nullptr},
-        {"maps", "", 0, 0, C::Catalogue, "", false, false, nullptr, nullptr, nullptr},
-        {"modifiers", "", 0, 0, C::Catalogue, "", false, false, nullptr, nullptr, nullptr},
+        {"modes", "", 0, 0, C::Catalogue, "", false, false, nullptr, nullptr, nullptr, false, &L::modes},
+        {"maps", "", 0, 0, C::Catalogue, "", false, false, nullptr, nullptr, nullptr, false, &L::maps},
+        {"modifiers", "", 0, 0, C::Catalogue, "", false, false, nullptr, nullptr, nullptr, false, &L::modifiers},
         {"history", "[--profile NAME] [--since DATE]", 0, 0, C::History, "what was done on servers from the window",
-         false, false, nullptr, nullptr, nullptr},
+         false, false, nullptr, nullptr, nullptr, false, &L::history},
         // One usage per line: the three actions.
         {"profiles", "list\nadd NAME --host ADDR --port PORT [--game-port PORT]\nremove NAME", 1, 2, C::Profiles,
-         "", false, false, nullptr, nullptr, nullptr},
+         "", false, false, nullptr, nullptr, nullptr, false, &L::profiles},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class Vorlix_CliOptions;
 class Vorlix_CliRunner;
 
 // One row per vorlix-cli command: its name and words, its help line, how it builds its console
@@ -21,6 +22,8 @@ struct Vorlix_CliCommand
     using PlayerCommand = bool (*)(const QString &name, QString &command, QString *error);
     using Build = int (Vorlix_CliRunner::*)(const Vorlix_CliCommand &row, const QStringList &words);
     using Print = void (Vorlix_CliRunner::*)();
+    // A command that needs no server: runs it whole and returns the exit status.
+    using Local = int (*)(const Vorlix_CliOptions &options);
 
     const char *name;
     const char *arguments; // the words as the help writes them ("NAME", "VAR VALUE"), or ""
@@ -38,6 +41,7 @@ struct Vorlix_CliCommand
     Print print;
     PlayerCommand playerCommand;
     bool fromFile = false; // --from FILE applies: one such command a name of the file
+    Local local = nullptr; // the commands that need no server
 
     QString commandName() const { return QString::fromLatin1(name); }
     bool needsServer() const { return section == Server; }

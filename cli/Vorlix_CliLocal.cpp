@@ -37,65 +37,92 @@ QStringList modesOf(const QList<SGameRule *> &modes, int mask)
     return ids;
 }
 
-} // namespace
-
-int Vorlix_CliLocal::run(const Vorlix_CliOptions &options)
+// A catalogue listing: identifier and name, and the suited game modes for maps and modifiers.
+class CatalogueListing
 {
-    if (options.command == QLatin1String("history"))
-        return history(options);
-    if (options.command != QLatin1String("profiles"))
-        return catalogue(options);
-    const QString action = options.words.first();
-    if (action == QLatin1String("list"))
-        return listProfiles(options);
-    if (action == QLatin1String("add"))
-        return addProfile(options);
-    return removeProfile(options);
-}
+public:
+    explicit CatalogueListing(bool withModes)
+        : withModes(withModes)
+    {
+        if (withModes)
+            headings.append(QStringLiteral("Modes"));
+    }
 
-int Vorlix_CliLocal::catalogue(const Vorlix_CliOptions &options)
-{
-    const Vorlix_CliCatalogue catalogue;
-    const QList<SGameRule *> &modes = catalogue.modes;
-    const QList<SMap *> &maps = catalogue.maps;
-    const QList<SModifier *> &modifiers = catalogue.modifiers;
-
-    QJsonArray array;
-    QList<QStringList> rows;
-    QStringList headings = {QStringLiteral("Identifier"), QStringLiteral("Name")};
-    auto add = [&](const QString &id, const QString &name, const QStringList *compatible) {
+    void add(const QString &id, const QString &name, const QStringList &compatible = {})
+    {
         QJsonObject object{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
         QStringList row = {id, name};
-        if (compatible) {
-            object.insert(QStringLiteral("modes"), QJsonArray::fromStringList(*compatible));
-            row.append(compatible->join(QStringLiteral(", ")));
+        if (withModes) {
+            object.insert(QStringLiteral("modes"), QJsonArray::fromStringList(compatible));
+            row.append(compatible.join(QStringLiteral(", ")));
         }
         array.append(object);
         rows.append(row);
-    };
-
-    if (options.command == QLatin1String("modes")) {
-        for (const SGameRule *mode : modes)
-            add(mode->id, mode->name, nullptr);
-    } else if (options.command == QLatin1String("maps")) {
-        headings.append(QStringLiteral("Modes"));
-        for (const SMap *map : maps) {
-            const QStringList compatible = modesOf(modes, map->gameRulesMask);
-            add(map->id, map->name, &compatible);
-        }
-    } else {
-        headings.append(QStringLiteral("Modes"));
-        for (const SModifier *modifier : modifiers) {
-            const QStringList compatible = modesOf(modes, modifier->gameRulesMask);
-            add(modifier->id, modifier->name, &compatible);
-        }
     }
 
-    if (options.json)
-        Vorlix_CliOutput::printJson(array);
-    else
-        Vorlix_CliOutput::print(Vorlix_CliOutput::table(headings, rows));
-    return Vorlix_CliOptions::Success;
+    int print(const Vorlix_CliOptions &options) const
+    {
+        if (options.json)
+            Vorlix_CliOutput::printJson(array);
+        else
+            Vorlix_CliOutput::print(Vorlix_CliOutput::table(headings, rows));
+        return Vorlix_CliOptions::Success;
+    }
+
+private:
+    bool withModes;
+    QStringList headings = {QStringLiteral("Identifier"), QStringLiteral("Name")};
+    QJsonArray array;
+    QList<QStringList> rows;
+};
+
+} // namespace
+
+int Vorlix_CliLocal::modes(const Vorlix_CliOptions &options)
+{
+    const Vorlix_CliCatalogue catalogue;
+    CatalogueListing listing(false);
+    for (const SGameRule *mode : catalogue.modes)
+        listing.add(mode->id, mode->name);
+    return listing.print(options);
+}
+
+int Vorlix_CliLocal::maps(const Vorlix_CliOptions &options)
+{
+    const Vorlix_CliCatalogue catalogue;
+    CatalogueListing listing(true);
+    for (const SMap *map : catalogue.maps)
+        listing.add(map->id, map->name, modesOf(catalogue.modes, map->gameRulesMask));
+    return listing.print(options);
+}
+
+int Vorlix_CliLocal::modifiers(const Vorlix_CliOptions &options)
+{
+    const Vorlix_CliCatalogue catalogue;
+    CatalogueListing listing(true);
+    for (const SModifier *modifier : catalogue.modifiers)
+        listing.add(modifier->id, modifier->name, modesOf(catalogue.modes, modifier->gameRulesMask));
+    return listing.print(options);
+}
+
+const Vorlix_CliProfileAction *Vorlix_CliLocal::findProfileAction(const QString &name)
+{
+    static const Vorlix_CliProfileAction actions[] = {
+        {"list", 1, false, &Vorlix_CliLocal::listProfiles},
+        {"add", 2, true, &Vorlix_CliLocal::addProfile},
+        {"remove", 2, false, &Vorlix_CliLocal::removeProfile},
+    };
+    for (const Vorlix_CliProfileAction &action : actions) {
+        if (name == QLatin1String(action.name))
+            return &action;
+    }
+    return nullptr;
+}
+
+int Vorlix_CliLocal::profiles(const Vorlix_CliOptions &options)
+{
+    // The options were checked against the actions when they were read.
+    return findProfileAction(options.words.first())->run(options);
 }
 
 bool Vorlix_CliLocal::findProfile(const QString &name, SProfile &profile, QString &error,

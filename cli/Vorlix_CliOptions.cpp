@@ -2,6 +2,7 @@
 
 #include "app/AppIdentity.h"
 #include "cli/Vorlix_CliCommands.h"
+#include "cli/Vorlix_CliLocal.h"
 
 #include <QCommandLineParser>
 #include <QDate>
@@ -183,7 +184,7 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
     }
     if (parser.isSet(fromOption)) {
         fromFile = parser.value(fromOption);
-        if (command != QLatin1String("ban") && command != QLatin1String("reserve")) {
+        if (!row->fromFile) {
             error = QStringLiteral("--from is for 'ban' and 'reserve'");
             return false;
         }
@@ -201,18 +202,17 @@ bool Vorlix_CliOptions::parse(const QStringList &arguments)
 
     if (command == QLatin1String("profiles")) {
         const QString action = words.first();
-        const int expected = action == QLatin1String("list") ? 1 : 2;
-        if (action != QLatin1String("list") && action != QLatin1String("add")
-            && action != QLatin1String("remove")) {
+        const Vorlix_CliProfileAction *known = Vorlix_CliLocal::findProfileAction(action);
+        if (!known) {
             error = QStringLiteral("Unknown profiles action '%1' (list, add or remove)").arg(action);
             return false;
         }
-        if (words.size() != expected) {
-            error = QStringLiteral("'profiles %1' takes %2").arg(action, expected == 1 ? QStringLiteral("no name") : QStringLiteral("one name"));
+        if (words.size() != known->words) {
+            error = QStringLiteral("'profiles %1' takes %2").arg(action, known->words == 1 ? QStringLiteral("no name") : QStringLiteral("one name"));
             return false;
         }
-        if (action == QLatin1String("add") && (!hasHost || !hasHttpPort)) {
-            error = QStringLiteral("'profiles add' needs --host and --port");
+        if (known->needsAddress && (!hasHost || !hasHttpPort)) {
+            error = QStringLiteral("'profiles %1' needs --host and --port").arg(action);
             return false;
         }
         return true;

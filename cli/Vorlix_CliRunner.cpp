@@ -154,7 +154,7 @@ int Vorlix_CliRunner::prepare()
     if (!row || !row->build)
         return refuse(Vorlix_CliOptions::UsageError, QStringLiteral("Unknown command '%1'").arg(options.command));
     if (!options.fromFile.isEmpty())
-        return prepareNameList();
+        return prepareNameList(*row);
     return (this->*row->build)(*row, options.words);
 }
 
@@ -231,17 +231,15 @@ int Vorlix_CliRunner::buildGet(const Vorlix_CliCommand &, const QStringList &wor
     return -1;
 }
 
-int Vorlix_CliRunner::prepareNameList()
+int Vorlix_CliRunner::prepareNameList(const Vorlix_CliCommand &row)
 {
     QString error;
     if (!nameList.read(options.fromFile, &error))
         return refuse(Vorlix_CliOptions::UsageError, error);
-    const bool ban = options.command == QLatin1String("ban");
     for (const QString &name : std::as_const(nameList.names)) {
         QString built;
         // The list has checked every name already; the builder checks again, as for one name.
-        if (!(ban ? Vorlix_ConsoleCommands::ban(name, built, &error)
-                  : Vorlix_ConsoleCommands::addReservedSlot(name, built, &error)))
+        if (!row.playerCommand(name, built, &error))
             return refuse(Vorlix_CliOptions::Refused, QStringLiteral("Refused the name: %1").arg(error));
         addAction(built);
     }

@@ -118,7 +118,7 @@ private:
     // An action's result as JSON when --json is on; false otherwise.
     bool printActionJson();
     // ban/reserve --from FILE: one action a name of the file.
-    int prepareNameList();
+    int prepareNameList(const Vorlix_CliCommand &row);
     void printNameListResult();
 
     const Vorlix_CliOptions &options;

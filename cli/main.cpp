@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Vorlix_Logger.h"
 #include "app/Vorlix_Startup.h"
+#include "cli/Vorlix_CliCommands.h"
 #include "cli/Vorlix_CliLocal.h"
 #include "cli/Vorlix_CliOptions.h"
 #include "cli/Vorlix_CliOutput.h"
@@ -75,7 +76,7 @@ int main(int argc, char *argv[])
     startQuietly(app, options.verbose, translator);
 
     if (!options.needsServer())
-        return Vorlix_CliLocal::run(options);
+        return Vorlix_CliCommands::find(options.command)->local(options);
 
     Vorlix_CliRunner runner(options);
     const int refused = runner.prepare();

@@ -207,6 +207,7 @@ void tst_cli::docsNameEveryCommand()
     const int to = help.out.indexOf(QLatin1String("The admin password"));
     QVERIFY(from > 0 && to > from);
     QStringList helpCommands;
+    QStringList usages; // "get VAR...", "ban --from FILE": the help's usage column
     const QRegularExpression usage(QStringLiteral("^  ([a-z]+)"));
     for (const QString &line : help.out.mid(from, to - from).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("Catalogue")))
@@ -214,8 +215,11 @@ void tst_cli::docsNameEveryCommand()
         for (const QString &part : line.split(QStringLiteral(" | "))) {
             const QRegularExpressionMatch match = usage.match(part.startsWith(QLatin1String("  ")) ? part
                                                                                                    : QStringLiteral("  ") + part);
-            if (match.hasMatch() && !helpCommands.contains(match.captured(1)))
+            if (!match.hasMatch())
+                continue;
+            if (!helpCommands.contains(match.captured(1)))
                 helpCommands << match.captured(1);
+            usages << part.trimmed().section(QStringLiteral("  "), 0, 0);
         }
     }
     QVERIFY2(helpCommands.contains(QStringLiteral("status")) && helpCommands.contains(QStringLiteral("profiles")),
@@ -228,6 +232,13 @@ void tst_cli::docsNameEveryCommand()
         QVERIFY2(docs.contains(QStringLiteral("`%1`").arg(command)) || docs.contains(QStringLiteral("`%1 ").arg(command))
                      || docs.contains(QStringLiteral("vorlix-cli %1").arg(command)),
                  qPrintable(QStringLiteral("docs/cli.md does not name '%1'").arg(command)));
+    }
+    // Every usage as the help writes it: in the command table, or (profiles) in the examples.
+    for (const QString &form : std::as_const(usages)) {
+        const bool named = form.startsWith(QLatin1String("profiles "))
+                               ? docs.contains(QStringLiteral("vorlix-cli ") + form.section(QLatin1Char(' '), 0, 1))
+                               : docs.contains(QLatin1Char('`') + form + QLatin1Char('`'));
+        QVERIFY2(named, qPrintable(QStringLiteral("docs/cli.md does not show '%1'").arg(form)));
     }
     // Every command of the docs' command table exists.
     const int table = docs.indexOf(QLatin1String("### Commands"));
