@@ -76,6 +76,16 @@ private:
     QList<QStringList> rows;
 };
 
+// Maps and modifiers: each with the game modes it suits.
+template<typename Entry>
+int listWithModes(const QList<Entry *> &entries, const QList<SGameRule *> &modes, const Vorlix_CliOptions &options)
+{
+    CatalogueListing listing(true);
+    for (const Entry *entry : entries)
+        listing.add(entry->id, entry->name, modesOf(modes, entry->gameRulesMask));
+    return listing.print(options);
+}
+
 } // namespace
 
 int Vorlix_CliLocal::modes(const Vorlix_CliOptions &options)
@@ -90,19 +100,13 @@ int Vorlix_CliLocal::modes(const Vorlix_CliOptions &options)
 int Vorlix_CliLocal::maps(const Vorlix_CliOptions &options)
 {
     const Vorlix_CliCatalogue catalogue;
-    CatalogueListing listing(true);
-    for (const SMap *map : catalogue.maps)
-        listing.add(map->id, map->name, modesOf(catalogue.modes, map->gameRulesMask));
-    return listing.print(options);
+    return listWithModes(catalogue.maps, catalogue.modes, options);
 }
 
 int Vorlix_CliLocal::modifiers(const Vorlix_CliOptions &options)
 {
     const Vorlix_CliCatalogue catalogue;
-    CatalogueListing listing(true);
-    for (const SModifier *modifier : catalogue.modifiers)
-        listing.add(modifier->id, modifier->name, modesOf(catalogue.modes, modifier->gameRulesMask));
-    return listing.print(options);
+    return listWithModes(catalogue.modifiers, catalogue.modes, options);
 }
 
 const Vorlix_CliProfileAction *Vorlix_CliLocal::findProfileAction(const QString &name)
