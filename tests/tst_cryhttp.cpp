@@ -471,8 +471,8 @@ void tst_cryhttp::noSecretInAnyLog()
         QVERIFY(logIn(session, recorder, verbose.host(), verbose.port(), verbose.password()));
         QVERIFY(session.send(QStringLiteral("status")));
         QVERIFY(session.send(QStringLiteral("kick Nobody")));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.size() == 1 && session.isQueueEmpty(), kWait);
-        QTest::qWait(200);
+        // Both answered, so that the log holds their handling too.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.size() == 1 && session.pendingCount() == 0, kWait);
 
         Vorlix_CryHttp refused;
         Recorder refusedRecorder(&refused);

@@ -208,7 +208,7 @@ void tst_mainwindow_profiles::saveUnderATakenName()
     TestSupport::StdoutCapture capture;
     w.button("saveProfile_bt")->click();
     QTRY_VERIFY(w.button("saveProfile_bt")->isEnabled() && watcher.dialogsSeen == 1);
-    QTest::qWait(50);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return watcher.boxes.size() > 1 || watcher.dialogsSeen > 1; }));
     const QString out = capture.stop();
 
     if (stored) {

@@ -562,7 +562,8 @@ void tst_server::unsafeNameNeverSent()
     QVERIFY(c.connectTo(sim));
     Players *page = c.playersPage();
     QVERIFY(page);
-    QTest::qWait(1000); // let the first refresh drain
+    // The notice of the fresh simulator's reserved slots comes with the first refresh's lists.
+    QTRY_VERIFY(watcher.texts().contains(QStringLiteral("Reserved slot system is currently unactive")));
     watcher.clear();
     TestSupport::StdoutCapture capture;
     page->findChild<QLineEdit *>(QStringLiteral("argBan"))->setText(QStringLiteral("Bob;quit"));
@@ -638,7 +639,8 @@ void tst_server::disconnectMidRefresh()
     Console c;
     ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
-    QTest::qWait(400);
+    // The status is answered; the rest of the refresh is still on its way.
+    QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
     QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
     QTRY_COMPARE(c.disconnectedSpy.count(), 1);
     // Replies still on their way must land harmlessly.
