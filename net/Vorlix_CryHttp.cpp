@@ -77,6 +77,8 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
     failureStatus = 0;
 
     channel = new Vorlix_XmlRpc(host, httpPort);
+    if (connectTimeoutInterval > 0)
+        channel->setTimeoutInterval(connectTimeoutInterval);
     QObject::connect(channel, &Vorlix_Http::connected, this, &Vorlix_CryHttp::XMLRPC_connected,
                      Qt::QueuedConnection);
     QObject::connect(channel, &Vorlix_Http::disconnected, this, &Vorlix_CryHttp::XMLRPC_disconnected,

@@ -71,6 +71,9 @@ public:
 
     // Shorter limits for tests.
     void setTimeouts(int loginTimeoutMs, int answerTimeoutMs);
+    // The length of one tick of the channel's connect time-out (Vorlix_Http::kTimeoutInterval
+    // unless a test shortens it); taken by the next connect().
+    void setConnectTimeoutInterval(int ms) { connectTimeoutInterval = ms; }
 
     // The lower-case hexadecimal MD5 of the Latin-1 bytes of "challenge:password".
     static QString authenticationCode(const QString &challenge, const QString &password);
@@ -157,6 +160,7 @@ private:
     QTimer *answerTimer = nullptr;
     int loginTimeout = kLoginTimeout;
     int answerTimeout = kAnswerTimeout;
+    int connectTimeoutInterval = 0; // 0: the channel's own
     struct SentCall
     {
         QString command;

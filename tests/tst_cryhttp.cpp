@@ -430,12 +430,16 @@ void tst_cryhttp::silentServerEndsSession()
     SimProcess silent({QStringLiteral("--silent")});
     QVERIFY2(silent.isRunning(), qPrintable(silent.errorOutput()));
     Vorlix_CryHttp session;
+    // The channel's connect time-out ends it, long before the login's own.
+    constexpr int kTick = 200;
+    session.setConnectTimeoutInterval(kTick);
     Recorder recorder(&session);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(session.connect(silent.host(), silent.password(), 64087, silent.port()));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("not_connected")}, 30000);
-    QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= (Vorlix_Http::kTimeoutTicks - 1) * kTick, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < Vorlix_CryHttp::kLoginTimeout, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(silent.stop(), 0);
 }
 
