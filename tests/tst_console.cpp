@@ -594,6 +594,8 @@ void tst_console::actionReplyReachesTranscriptAndStatusBar()
     SimProcess sim({"--verbose", "--players", "4"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     ConsoleFixture c;
+    // The next refresh, checked below, follows the first without waiting out 10 s.
+    c.server.setRefreshInterval(1000);
     QVERIFY(c.connectTo(sim, QStringLiteral("Home")));
 
     c.type(QStringLiteral("kick Psycho"));
