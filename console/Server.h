@@ -65,6 +65,8 @@ public:
     void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
     // A shorter tick of the sessions' connect time-out (tests).
     void setSessionConnectTimeoutInterval(int ms) { sessionConnectTimeoutInterval = ms; }
+    // A shorter distance between the sessions' commands (tests that wait for a whole refresh).
+    void setSessionSendInterval(int ms) { sessionSendInterval = ms; }
     // Whether a lost connection is logged in again by itself, with growing pauses (see
     // Vorlix_ReconnectPolicy); read at the next loss. Only a connection that was up is taken up
     // again: a first login that fails is reported at once.
@@ -189,4 +191,5 @@ private:
     int sessionLoginTimeout = 0; // 0: the session's own
     int sessionAnswerTimeout = 0;
     int sessionConnectTimeoutInterval = 0; // 0: the session's own
+    int sessionSendInterval = 0;
 };

@@ -74,6 +74,8 @@ public:
     // The length of one tick of the channel's connect time-out (Vorlix_Http::kTimeoutInterval
     // unless a test shortens it); taken by the next connect().
     void setConnectTimeoutInterval(int ms) { connectTimeoutInterval = ms; }
+    // The distance between two commands (kSendInterval unless a test shortens it).
+    void setSendInterval(int ms);
 
     // The lower-case hexadecimal MD5 of the Latin-1 bytes of "challenge:password".
     static QString authenticationCode(const QString &challenge, const QString &password);
@@ -154,6 +156,7 @@ private:
     QStringList commandQueue;
     int handshakeState = 0;
     QTimer *sendTimer = nullptr;
+    int sendInterval = kSendInterval;
     QElapsedTimer lastSend; // invalid until the first command left
 
     QTimer *loginTimer = nullptr;
