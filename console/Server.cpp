@@ -274,6 +274,10 @@ bool Server::OpenSession()
     session = new Vorlix_CryHttp;
     if (sessionLoginTimeout > 0)
         session->setTimeouts(sessionLoginTimeout, sessionAnswerTimeout);
+    if (sessionConnectTimeoutInterval > 0)
+        session->setConnectTimeoutInterval(sessionConnectTimeoutInterval);
+    if (sessionSendInterval > 0)
+        session->setSendInterval(sessionSendInterval);
     const auto queued = Qt::QueuedConnection;
     connect(session, &Vorlix_CryHttp::not_connected, this, &Server::Server_NotConnected, queued);
     connect(session, &Vorlix_CryHttp::authorization, this, &Server::Server_ConnectedAuthCheck, queued);

@@ -63,6 +63,10 @@ public:
 
     // Shorter login and answer time-outs for the sessions that follow (tests).
     void setSessionTimeouts(int loginTimeoutMs, int answerTimeoutMs);
+    // A shorter tick of the sessions' connect time-out (tests).
+    void setSessionConnectTimeoutInterval(int ms) { sessionConnectTimeoutInterval = ms; }
+    // A shorter distance between the sessions' commands (tests that wait for a whole refresh).
+    void setSessionSendInterval(int ms) { sessionSendInterval = ms; }
     // Whether a lost connection is logged in again by itself, with growing pauses (see
     // Vorlix_ReconnectPolicy); read at the next loss. Only a connection that was up is taken up
     // again: a first login that fails is reported at once.
@@ -186,4 +190,6 @@ private:
     QElapsedTimer unknownVariablesSince;
     int sessionLoginTimeout = 0; // 0: the session's own
     int sessionAnswerTimeout = 0;
+    int sessionConnectTimeoutInterval = 0; // 0: the session's own
+    int sessionSendInterval = 0;
 };

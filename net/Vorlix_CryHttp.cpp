@@ -77,6 +77,8 @@ bool Vorlix_CryHttp::connect(const QString &host, const QString &password, quint
     failureStatus = 0;
 
     channel = new Vorlix_XmlRpc(host, httpPort);
+    if (connectTimeoutInterval > 0)
+        channel->setTimeoutInterval(connectTimeoutInterval);
     QObject::connect(channel, &Vorlix_Http::connected, this, &Vorlix_CryHttp::XMLRPC_connected,
                      Qt::QueuedConnection);
     QObject::connect(channel, &Vorlix_Http::disconnected, this, &Vorlix_CryHttp::XMLRPC_disconnected,
@@ -117,7 +119,7 @@ bool Vorlix_CryHttp::send(const QString &command, bool urgent)
     }
     // Nothing waiting and the pace allows it: out at once rather than on the next tick, and
     // the tick starts over so the next command still keeps the 100 ms distance.
-    if (commandQueue.isEmpty() && sendTimer && (!lastSend.isValid() || lastSend.elapsed() >= kSendInterval)) {
+    if (commandQueue.isEmpty() && sendTimer && (!lastSend.isValid() || lastSend.elapsed() >= sendInterval)) {
         channel->execute(command);
         callSent(command);
         lastSend.start();
@@ -148,7 +150,7 @@ void Vorlix_CryHttp::Timer_Enabled(bool on)
     if (on) {
         delete sendTimer;
         sendTimer = new QTimer();
-        sendTimer->setInterval(kSendInterval);
+        sendTimer->setInterval(sendInterval);
         QObject::connect(sendTimer, &QTimer::timeout, this, &Vorlix_CryHttp::Timer_timeout,
                          Qt::QueuedConnection);
         commandQueue.clear();
@@ -440,6 +442,13 @@ void Vorlix_CryHttp::fail(Failure reason, int statusCode)
     commandQueue.clear();
     urgentQueued = 0;
     emit not_connected();
+}
+
+void Vorlix_CryHttp::setSendInterval(int ms)
+{
+    sendInterval = ms;
+    if (sendTimer)
+        sendTimer->setInterval(ms);
 }
 
 void Vorlix_CryHttp::setTimeouts(int loginTimeoutMs, int answerTimeoutMs)

@@ -71,6 +71,11 @@ public:
 
     // Shorter limits for tests.
     void setTimeouts(int loginTimeoutMs, int answerTimeoutMs);
+    // The length of one tick of the channel's connect time-out (Vorlix_Http::kTimeoutInterval
+    // unless a test shortens it); taken by the next connect().
+    void setConnectTimeoutInterval(int ms) { connectTimeoutInterval = ms; }
+    // The distance between two commands (kSendInterval unless a test shortens it).
+    void setSendInterval(int ms);
 
     // The lower-case hexadecimal MD5 of the Latin-1 bytes of "challenge:password".
     static QString authenticationCode(const QString &challenge, const QString &password);
@@ -151,12 +156,14 @@ private:
     QStringList commandQueue;
     int handshakeState = 0;
     QTimer *sendTimer = nullptr;
+    int sendInterval = kSendInterval;
     QElapsedTimer lastSend; // invalid until the first command left
 
     QTimer *loginTimer = nullptr;
     QTimer *answerTimer = nullptr;
     int loginTimeout = kLoginTimeout;
     int answerTimeout = kAnswerTimeout;
+    int connectTimeoutInterval = 0; // 0: the channel's own
     struct SentCall
     {
         QString command;

@@ -34,10 +34,6 @@ QString noIndexes()
     return QString::fromLatin1(kNoIndexes);
 }
 
-// How long a step waits for the step of another process: longer than the secret service may take
-// to answer inside that step.
-const int kLockWaitMs = 45000;
-
 bool writeAll(QFile &file, const QByteArray &bytes)
 {
     return file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
@@ -117,7 +113,7 @@ bool Vorlix_ProfilesDB::runStep(const QString &origin, const std::function<bool(
     QDir().mkpath(folder);
     QLockFile lock(lockPath());
     lock.setStaleLockTime(0); // stale only when the process that holds it has gone
-    stepWritable = lock.tryLock(kLockWaitMs);
+    stepWritable = lock.tryLock(lockWait);
     if (!stepWritable) {
         error = lock.error() == QLockFile::LockFailedError
                     ? QStringLiteral("The profile store '%1' is in use by another program").arg(store)

@@ -23,6 +23,10 @@ class Vorlix_PasswordVault;
 class Vorlix_ProfilesDB
 {
 public:
+    // How long a step waits for the step of another process: longer than the secret service may
+    // take to answer inside that step.
+    static constexpr int kLockWait = 45000;
+
     Vorlix_ProfilesDB();
     virtual ~Vorlix_ProfilesDB();
 
@@ -49,6 +53,8 @@ public:
     QString storePath() const { return store; }
     QString lockPath() const { return store + QStringLiteral(".profiles-lock"); }
     QString removedLinesPath() const { return store + QStringLiteral(".removed"); }
+    // The wait for the lock (kLockWait unless a test shortens it), for every store of the process.
+    static void setLockWait(int ms) { lockWait = ms; }
 
     // The settings file as the last step left it (see fileStamp); a watcher compares it with the
     // file on disk to notice changes made by other processes.
@@ -90,6 +96,8 @@ private:
     bool keepRemovedLine(const QString &origin, const QString &key, const QString &value);
     bool removeBrokenLine(const QString &origin, const QString &key, const QString &value);
     void noteStoreSeen();
+
+    static inline int lockWait = kLockWait;
 
     QString store;
     // The copy of the store the current step works on; none between steps.

@@ -285,7 +285,7 @@ void tst_changemap::failures()
 
     TestSupport::StdoutCapture capture;
     p.send->click();
-    QTest::qWait(100);
+    QTRY_VERIFY2(capture.text().contains(logged(message)), qPrintable(capture.text()));
     const QString out = capture.stop();
     QCOMPARE(changed.count(), 0);
     QVERIFY(p.send->isEnabled());
@@ -301,10 +301,9 @@ void tst_changemap::unknownModeKeepsTheList()
 
     TestSupport::StdoutCapture capture;
     p.modes->setCurrentIndex(2);
-    QTest::qWait(100);
-    const QString out = capture.stop();
-    QVERIFY2(out.contains(QStringLiteral("function:'ChangeMap::Selected_GameRule' - message:'Gamemode ID for Gamemode 'Relay race' not found'")),
-             qPrintable(out));
+    const QString notFound = QStringLiteral("function:'ChangeMap::Selected_GameRule' - message:'Gamemode ID for Gamemode 'Relay race' not found'");
+    QTRY_VERIFY2(capture.text().contains(notFound), qPrintable(capture.text()));
+    capture.stop();
     QCOMPARE(p.maps->count(), 12);
 }
 

@@ -561,16 +561,19 @@ void tst_cli::connectionFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("Login refused");
-    QTest::newRow("refused port") << QStringLiteral("port") << QStringLiteral("Cannot connect to 127.0.0.1:");
-    QTest::newRow("no answer") << QStringLiteral("silent") << QStringLiteral("did not answer within 3 s");
-    QTest::newRow("connection lost") << QStringLiteral("close") << QStringLiteral("Lost the connection");
+    QTest::addColumn<QString>("timeout");
+    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("Login refused") << "3";
+    QTest::newRow("refused port") << QStringLiteral("port") << QStringLiteral("Cannot connect to 127.0.0.1:") << "3";
+    // The shortest bound: this row waits all of it.
+    QTest::newRow("no answer") << QStringLiteral("silent") << QStringLiteral("did not answer within 1 s") << "1";
+    QTest::newRow("connection lost") << QStringLiteral("close") << QStringLiteral("Lost the connection") << "3";
 }
 
 void tst_cli::connectionFailures()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(QString, timeout);
 
     QStringList options;
     if (kind == QLatin1String("silent"))
@@ -588,7 +591,7 @@ void tst_cli::connectionFailures()
         probe.close();
     }
     QStringList arguments = {QStringLiteral("--host"), sim.host(), QStringLiteral("--port"), QString::number(port),
-                             QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("vars")};
+                             QStringLiteral("--timeout"), timeout, QStringLiteral("vars")};
     const QString password = kind == QLatin1String("password") ? QStringLiteral("Not_The_Password")
                                                                : sim.password();
     const CliResult result = run(arguments, password);

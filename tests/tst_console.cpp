@@ -594,6 +594,10 @@ void tst_console::actionReplyReachesTranscriptAndStatusBar()
     SimProcess sim({"--verbose", "--players", "4"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     ConsoleFixture c;
+    // The next refresh, checked below, follows the first without waiting out 10 s, and the
+    // commands go 20 ms apart rather than 100.
+    c.server.setRefreshInterval(1000);
+    c.server.setSessionSendInterval(20);
     QVERIFY(c.connectTo(sim, QStringLiteral("Home")));
 
     c.type(QStringLiteral("kick Psycho"));
@@ -608,7 +612,11 @@ void tst_console::actionReplyReachesTranscriptAndStatusBar()
     c.type(QStringLiteral("kick Nobody"));
     QTRY_VERIFY_WITH_TIMEOUT(c.messageTexts().contains(QStringLiteral("Error: Player 'Nobody' not found")), kWait);
     QVERIFY(c.view->toPlainText().contains(QLatin1String("> kick Nobody   (failed)")));
-    QCOMPARE(c.boxes.count(), 0); // never a modal box for a reply
+    // Never a modal box for a reply; the fresh simulator's reserved-slot notice comes with the
+    // refresh, sooner or later than the replies.
+    QStringList boxes = c.boxes.texts();
+    boxes.removeAll(QStringLiteral("Reserved slot system is currently unactive"));
+    QCOMPARE(boxes, QStringList());
 
     // One history line per action, none for the refresh (a whole tick has been answered since).
     const int statusBefore = posted(sim.errorOutput()).count(QStringLiteral("status"));

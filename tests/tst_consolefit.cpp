@@ -78,7 +78,7 @@ struct Window
         QTest::mouseClick(button, Qt::LeftButton);
         if (!QTest::qWaitFor([&] { return TestSupport::pageOnShow(area) != before; }, 5000))
             return nullptr;
-        QTest::qWait(50); // let the layouts settle
+        QTest::qWait(50); // the views lay out from zero timers: nothing observable says when that is done
         return TestSupport::pageOnShow(area);
     }
 };

@@ -430,12 +430,16 @@ void tst_cryhttp::silentServerEndsSession()
     SimProcess silent({QStringLiteral("--silent")});
     QVERIFY2(silent.isRunning(), qPrintable(silent.errorOutput()));
     Vorlix_CryHttp session;
+    // The channel's connect time-out ends it, long before the login's own.
+    constexpr int kTick = 200;
+    session.setConnectTimeoutInterval(kTick);
     Recorder recorder(&session);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(session.connect(silent.host(), silent.password(), 64087, silent.port()));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.entries, QStringList{QStringLiteral("not_connected")}, 30000);
-    QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= (Vorlix_Http::kTimeoutTicks - 1) * kTick, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < Vorlix_CryHttp::kLoginTimeout, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(silent.stop(), 0);
 }
 
@@ -471,8 +475,8 @@ void tst_cryhttp::noSecretInAnyLog()
         QVERIFY(logIn(session, recorder, verbose.host(), verbose.port(), verbose.password()));
         QVERIFY(session.send(QStringLiteral("status")));
         QVERIFY(session.send(QStringLiteral("kick Nobody")));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.size() == 1 && session.isQueueEmpty(), kWait);
-        QTest::qWait(200);
+        // Both answered, so that the log holds their handling too.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.entries.size() == 1 && session.pendingCount() == 0, kWait);
 
         Vorlix_CryHttp refused;
         Recorder refusedRecorder(&refused);

@@ -152,7 +152,7 @@ void tst_hostile::peerTable()
     // A chunk size past 64 bits is no size at all: the head is not HTTP as an admin service sends it.
     QTest::newRow("huge chunk size") << QStringLiteral("huge-chunk") << status << 3 << notAdmin
                                      << QStringLiteral("not_connected") << seconds << memory;
-    // The session gives a call 15 s for its answer, however slowly bytes keep coming.
+    // A call's answer has a bound, however slowly bytes keep coming.
     QTest::newRow("slow drip") << QStringLiteral("drip") << status << 3 << noAnswer << QStringLiteral("not_connected")
                                << 30 << memory;
     QTest::newRow("reset mid-reply") << QStringLiteral("reset") << status << 3 << lost
@@ -270,6 +270,8 @@ void tst_hostile::session()
     QVERIFY(peer.port != 0);
 
     auto session = std::make_unique<Vorlix_CryHttp>();
+    // The CLI's bound rather than the session's 15 s: reaching it proves no more for being longer.
+    session->setTimeouts(Vorlix_CryHttp::kLoginTimeout, kCliTimeout * 1000);
     QSignalSpy notConnected(session.get(), &Vorlix_CryHttp::not_connected);
     QSignalSpy authorization(session.get(), &Vorlix_CryHttp::authorization);
     QSignalSpy replies(session.get(), &Vorlix_CryHttp::reply_received);

@@ -118,6 +118,8 @@ void tst_http::silentServerTimesOut()
     SimProcess sim({QStringLiteral("--silent")});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Vorlix_Http http(sim.host(), sim.port(), QStringLiteral("/RPC2"), QStringLiteral("text/xml"), 1);
+    constexpr int kTick = 200;
+    http.setTimeoutInterval(kTick);
     QSignalSpy disconnectedSpy(&http, &Vorlix_Http::disconnected);
     QSignalSpy errors(&http, &Vorlix_Http::receivedHTTPError);
     http.connect();
@@ -126,7 +128,7 @@ void tst_http::silentServerTimesOut()
     http.send("<x/>");
 
     QTRY_COMPARE_WITH_TIMEOUT(disconnectedSpy.count(), 1, 30000);
-    QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= (Vorlix_Http::kTimeoutTicks - 1) * kTick, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(errors.count(), 0);
     QCOMPARE(sim.stop(), 0);
 }

@@ -208,7 +208,7 @@ void tst_mainwindow_profiles::saveUnderATakenName()
     TestSupport::StdoutCapture capture;
     w.button("saveProfile_bt")->click();
     QTRY_VERIFY(w.button("saveProfile_bt")->isEnabled() && watcher.dialogsSeen == 1);
-    QTest::qWait(50);
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return watcher.boxes.size() > 1 || watcher.dialogsSeen > 1; }));
     const QString out = capture.stop();
 
     if (stored) {
@@ -264,6 +264,9 @@ void tst_mainwindow_profiles::refusedSaveIsReported()
     const QString lock = ProfileStoreFixture::settingsPath() + QStringLiteral(".profiles-lock");
     QVERIFY(QDir().mkpath(lock + QStringLiteral("/blocked")));
     const auto unblock = qScopeGuard([lock] { QDir(lock).removeRecursively(); });
+    // The lock stays unmakeable: waiting the full 45 s for it would prove nothing more.
+    Vorlix_ProfilesDB::setLockWait(500);
+    const auto restore = qScopeGuard([] { Vorlix_ProfilesDB::setLockWait(Vorlix_ProfilesDB::kLockWait); });
     ModalWatcher watcher;
     watcher.onDialog = nameWith(QStringLiteral("Lost"));
     w.button("saveProfile_bt")->click();

@@ -238,7 +238,7 @@ void tst_other::playlistFailures()
 
     TestSupport::StdoutCapture capture;
     p.run->click();
-    QTest::qWait(100);
+    QTRY_VERIFY2(capture.text().contains(logged(QStringLiteral("Change_PlayList"), message)), qPrintable(capture.text()));
     const QString out = capture.stop();
     QCOMPARE(used.count(), 0);
     QVERIFY(p.run->isEnabled());
@@ -254,7 +254,8 @@ void tst_other::startGameFailures()
     p.page.Generic_Command_Clicked(); // not through a signal
     p.start->setObjectName(QString());
     p.start->click();
-    QTest::qWait(100);
+    QTRY_VERIFY2(capture.text().contains(logged(QStringLiteral("Generic_Command_Clicked"), QStringLiteral("Empty command"))),
+                 qPrintable(capture.text()));
     const QString out = capture.stop();
     QVERIFY2(out.contains(logged(QStringLiteral("Generic_Command_Clicked"), QStringLiteral("Incorrect sender"))),
              qPrintable(out));

@@ -57,7 +57,9 @@ void pressSave(QDialog *dialog, ModalWatcher &watcher, QSignalSpy &finished)
 {
     button(dialog, QDialogButtonBox::Save)->click();
     QTRY_VERIFY(!finished.isEmpty() || !watcher.boxes.isEmpty());
-    QTest::qWait(50); // nothing else follows
+    const qsizetype boxes = watcher.boxes.size();
+    const qsizetype ends = finished.size();
+    QVERIFY(TestSupport::nothingHappensWithin(50, [&] { return watcher.boxes.size() != boxes || finished.size() != ends; }));
 }
 
 } // namespace

@@ -376,6 +376,8 @@ void tst_relay::teamThroughOneSession()
 
     // The window and two scripts at once, through one admin session: each sees the players.
     Window window;
+    // The refresh that shows the kick below follows the first without waiting out 10 s.
+    window.server.setRefreshInterval(1000);
     QVERIFY(window.server.StartConnection(QStringLiteral("127.0.0.1"), relay.password(QStringLiteral("boss")), 64087,
                                           relay.port()));
     QTRY_COMPARE_WITH_TIMEOUT(window.connected.count(), 1, kWait);

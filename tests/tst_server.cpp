@@ -74,6 +74,8 @@ namespace {
 constexpr int kWait = 20000;
 // The refresh tick is 10 s; allow for a loaded machine.
 constexpr int kTickWait = 40000;
+// Commands 20 ms apart rather than 100: a whole refresh is answered in a second, not in five.
+constexpr int kFastPace = 20;
 
 const QColor kHighlight(0xEC, 0xA7, 0x33);
 
@@ -430,6 +432,7 @@ void tst_server::connectsAndFills()
     QVERIFY(prepare(sim, {"net_reserved_slot_system 1", "net_add_reserved_slot Trent", "ban Eve"}));
 
     Console c;
+    c.server.setSessionSendInterval(kFastPace);
     QVERIFY(c.variables);
     // Put every spin box off the value the simulator holds, so the read-back shows.
     const QList<SVariableDefinition> &definitions = Vorlix_VariableTable::variables();
@@ -504,6 +507,7 @@ void tst_server::actionsReachSimulator()
     ModalWatcher &watcher = c.boxes;
     // Refreshes back to back, so the check of the next tick below does not wait out 10 s.
     c.server.setRefreshInterval(500);
+    c.server.setSessionSendInterval(kFastPace);
     QVERIFY(c.connectTo(sim));
     QTRY_COMPARE_WITH_TIMEOUT(c.table("playerList")->rowCount(), 4, kWait);
 
@@ -562,7 +566,8 @@ void tst_server::unsafeNameNeverSent()
     QVERIFY(c.connectTo(sim));
     Players *page = c.playersPage();
     QVERIFY(page);
-    QTest::qWait(1000); // let the first refresh drain
+    // The notice of the fresh simulator's reserved slots comes with the first refresh's lists.
+    QTRY_VERIFY(watcher.texts().contains(QStringLiteral("Reserved slot system is currently unactive")));
     watcher.clear();
     TestSupport::StdoutCapture capture;
     page->findChild<QLineEdit *>(QStringLiteral("argBan"))->setText(QStringLiteral("Bob;quit"));
@@ -638,7 +643,8 @@ void tst_server::disconnectMidRefresh()
     Console c;
     ModalWatcher &watcher = c.boxes;
     QVERIFY(c.connectTo(sim));
-    QTest::qWait(400);
+    // The status is answered; the rest of the refresh is still on its way.
+    QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
     QTest::mouseClick(c.button("disconnect_bt"), Qt::LeftButton);
     QTRY_COMPARE(c.disconnectedSpy.count(), 1);
     // Replies still on their way must land harmlessly.
@@ -716,6 +722,7 @@ void tst_server::silentServerIsNoticed()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
     c.server.setSessionTimeouts(5000, 1500);
+    c.server.setSessionSendInterval(kFastPace);
     QVERIFY(c.connectTo(sim));
     QTRY_VERIFY_WITH_TIMEOUT(c.server.currentStatus().players >= 0, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(posted(sim.errorOutput()).size() >= 50, kWait); // the first refresh is answered
@@ -741,6 +748,7 @@ void tst_server::unknownVariablesNamedOnce()
     SimProcess sim({QStringLiteral("--verbose"), QStringLiteral("--unknown-variables"), QStringLiteral("g_timelimit,sv_votingRatio,g_scoreLimit")});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     Console c;
+    c.server.setSessionSendInterval(kFastPace);
     QVERIFY(c.connectTo(sim));
     // The reserved-slot system is off on this server: one box, and the strip says so.
     QTRY_COMPARE_WITH_TIMEOUT(c.boxes.texts().filter(QStringLiteral("these variables")).size(), 1, kWait);

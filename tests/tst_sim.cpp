@@ -1,5 +1,6 @@
 #include "console/Vorlix_ReplyParser.h"
 #include "support/SimProcess.h"
+#include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -51,9 +52,8 @@ QByteArray call(const QByteArray &method, const QByteArray &path = "/RPC2",
            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-// Sends raw bytes and collects what comes back until the peer closes or the wait runs out;
-// closed tells whether the peer closed.
-QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000, bool *closed = nullptr)
+// Sends raw bytes and collects what comes back until the peer closes or the wait runs out.
+QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -68,8 +68,6 @@ QByteArray exchange(quint16 port, const QByteArray &request, int waitMs = 3000, 
             answer += socket.readAll();
     }
     answer += socket.readAll();
-    if (closed)
-        *closed = socket.state() != QAbstractSocket::ConnectedState;
     return answer;
 }
 
@@ -288,8 +286,8 @@ void tst_sim::roundClock()
     QCOMPARE(session.timeRemaining(), QStringLiteral("0:05"));
     QCOMPARE(sim.stop(), 0);
 
-    // It counts down: with the clock at 60 times real speed a minute passes every second.
-    SimProcess fast({QStringLiteral("--clock-rate"), QStringLiteral("60")});
+    // It counts down: with the clock at 600 times real speed ten minutes pass every second.
+    SimProcess fast({QStringLiteral("--clock-rate"), QStringLiteral("600")});
     QVERIFY2(fast.isRunning(), qPrintable(fast.errorOutput()));
     RawSession fastSession;
     QVERIFY(fastSession.logIn(fast));
@@ -363,8 +361,25 @@ void tst_sim::rawRequests()
 
     SimProcess sim;
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
-    bool closed = false;
-    const QByteArray answer = exchange(sim.port(), request, 1500, &closed);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, sim.port());
+    QVERIFY(socket.waitForConnected(kWait));
+    socket.write(request);
+    // The whole answer (its head and the body the head announces), or the close.
+    QByteArray answer;
+    const auto closedNow = [&] {
+        answer += socket.readAll();
+        return socket.state() != QAbstractSocket::ConnectedState;
+    };
+    const auto whole = [&] {
+        static const QRegularExpression length(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"));
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        const QRegularExpressionMatch match = length.match(QString::fromLatin1(answer.left(end + 2)));
+        return end >= 0 && answer.size() >= end + 4 + (match.hasMatch() ? match.captured(1).toLongLong() : 0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closedNow() || whole(), kWait);
+    // A close follows the answer at once, or not at all.
+    const bool closed = !TestSupport::nothingHappensWithin(500, closedNow);
     QVERIFY2(answer.startsWith(statusLine), answer.left(200).constData());
     QVERIFY2(answer.contains(bodyPart), answer.left(400).constData());
     QCOMPARE(closed, closes);

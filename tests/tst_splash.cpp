@@ -233,7 +233,7 @@ void tst_splash::noticeRefusesOtherSchemes()
     // Even if such an address reached the slot, it is not opened.
     recorder.opened.clear();
     emit text->linkActivated(address);
-    QTest::qWait(100);
+    QTRY_VERIFY2(capture.text().contains(QLatin1String("Vorlix_UpdateWin::openLink")), qPrintable(capture.text()));
     const QString log = capture.stop();
     QVERIFY(recorder.opened.isEmpty());
     QVERIFY2(log.contains(QLatin1String("not an http or https address")), qPrintable(log));

@@ -129,7 +129,7 @@ void tst_startup::withoutUpdateServer()
 
     bool boxSeen = false;
     QTRY_VERIFY((boxSeen = boxSeen || QApplication::activeModalWidget()) || main->isVisible());
-    QTest::qWait(200);
+    QVERIFY(TestSupport::nothingHappensWithin(200, [&] { return (boxSeen = boxSeen || QApplication::activeModalWidget()); }));
     const QString log = capture.stop();
     QVERIFY(!boxSeen);
     QVERIFY(main->isVisible());

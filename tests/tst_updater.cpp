@@ -253,6 +253,8 @@ void tst_updater::silentServer()
     setServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
 
     Vorlix_Updater updater;
+    constexpr int kBound = 2000; // whole seconds, as the log names them
+    updater.setCheckTimeout(kBound);
     QSignalSpy upToDateSpy(&updater, &Vorlix_Updater::upToDate);
     QSignalSpy cantSpy(&updater, &Vorlix_Updater::cantCheckForUpdate);
     TestSupport::StdoutCapture capture;
@@ -268,10 +270,10 @@ void tst_updater::silentServer()
     const QString log = capture.stop();
 
     QVERIFY(!accepted.isEmpty());
-    QVERIFY2(elapsed >= Vorlix_Updater::kCheckTimeout * 9 / 10, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= kBound * 9 / 10, qPrintable(QString::number(elapsed)));
     QCOMPARE(cantSpy.count(), 1);
     QCOMPARE(upToDateSpy.count(), 0);
-    QVERIFY2(log.contains(QLatin1String("No answer from update server within 5 seconds")), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("No answer from update server within 2 seconds")), qPrintable(log));
     qDeleteAll(accepted);
 }
 

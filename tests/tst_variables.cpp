@@ -444,7 +444,7 @@ void tst_variables::senderChecks()
     TestSupport::StdoutCapture capture;
     page.Value_Changed(QStringLiteral("3")); // not through a signal
     emitter.changed(QStringLiteral("4"));    // a sender without a name
-    QTest::qWait(50);
+    QTRY_VERIFY(capture.text().contains(logged(QStringLiteral("Variables::Value_Changed"), QStringLiteral("Empty variable"))));
     const QString out = capture.stop();
     QVERIFY(out.contains(logged(QStringLiteral("Variables::Value_Changed"), QStringLiteral("Incorrect sender"))));
     QVERIFY(out.contains(logged(QStringLiteral("Variables::Value_Changed"), QStringLiteral("Empty variable"))));

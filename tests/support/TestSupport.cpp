@@ -32,6 +32,15 @@ StdoutCapture::~StdoutCapture()
     stop();
 }
 
+QString StdoutCapture::text() const
+{
+    if (savedFd < 0)
+        return QString();
+    std::fflush(stdout);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
 QString StdoutCapture::stop()
 {
     if (savedFd < 0)

@@ -21,6 +21,8 @@ public:
     StdoutCapture(const StdoutCapture &) = delete;
     StdoutCapture &operator=(const StdoutCapture &) = delete;
 
+    // What was written so far; the capture goes on (for waiting on a line with QTRY_*).
+    QString text() const;
     // Restores standard output and returns what was written meanwhile.
     QString stop();
 
