@@ -91,7 +91,7 @@ QList<QJsonObject> auditEntries(const RelayProcess &relay, const QStringList &fi
     relay.run(QStringList{QStringLiteral("audit"), QStringLiteral("--json")} + filter, &out);
     QList<QJsonObject> entries;
     const QJsonArray array = QJsonDocument::fromJson(out.toUtf8()).array();
-    for (const QJsonValue &value : array)
+    for (const auto &value : array)
         entries.append(value.toObject());
     return entries;
 }
