@@ -429,10 +429,12 @@ void tst_sim::challengeIsTheServerClock()
     static const QRegularExpression decimal(QStringLiteral("^\\d+(\\.\\d+)?$"));
     const QString first = session.rpc("challenge");
     QVERIFY2(decimal.match(first).hasMatch(), qPrintable(first));
-    QTest::qWait(20); // lets the clock move on
-    const QString second = session.rpc("challenge");
+    // Asked again until its clock has moved on (a millisecond at most); a clock that stands still
+    // fails the wait.
+    QString second;
+    QTRY_VERIFY2((second = session.rpc("challenge")).toDouble() > first.toDouble(),
+                 qPrintable(first + QLatin1Char(' ') + second));
     QVERIFY2(decimal.match(second).hasMatch(), qPrintable(second));
-    QVERIFY2(second.toDouble() > first.toDouble(), qPrintable(first + QLatin1Char(' ') + second));
     QCOMPARE(sim.stop(), 0);
 }
 
