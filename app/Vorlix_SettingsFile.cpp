@@ -82,7 +82,7 @@ QString Vorlix_SettingsFile::getValueString(const QString &key)
     const QString nullObject = QString::fromLatin1(kNullObject);
     const QVariant value = simpleKey.isEmpty() ? QVariant(nullObject)
                                                : store->value(simpleKey, nullObject);
-    const QString text = value.toString();
+    QString text = value.toString();
 
     if (text == nullObject) {
         logError(logName, QStringLiteral("There is no value for '%1'").arg(simpleKey));

@@ -133,6 +133,7 @@ Outcome measure(const QString &simPath, int clients, int staggerMs, int relayCac
     const int before = commandsRun(sim);
 
     std::vector<std::unique_ptr<Client>> running;
+    running.reserve(clients);
     for (int i = 0; i < clients; ++i)
         running.push_back(std::make_unique<Client>(password, port, i * staggerMs));
     runFor(seconds * 1000);

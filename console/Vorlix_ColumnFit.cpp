@@ -89,8 +89,7 @@ void Vorlix_ColumnFit::fit()
     const double share = sumWanted <= room || sumWanted == sumLeast
                              ? 1.0
                              : qBound(0.0, double(room - sumLeast) / double(sumWanted - sumLeast), 1.0);
-    for (int i = 0; i < shown.size(); ++i) {
-        const int column = shown.at(i);
+    for (const int column : std::as_const(shown)) {
         const int width = least(column) + int(share * (wanted(column) - least(column)));
         if (header->sectionSize(column) != width)
             header->resizeSection(column, width);

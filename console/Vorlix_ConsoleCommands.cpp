@@ -183,7 +183,7 @@ QString Vorlix_ConsoleCommands::argumentProblem(const QString &argument)
 
 QString Vorlix_ConsoleCommands::wordProblem(const QString &word)
 {
-    const QString problem = argumentProblem(word);
+    QString problem = argumentProblem(word);
     if (!problem.isEmpty())
         return problem;
     if (word.isEmpty())

@@ -6,7 +6,6 @@
 #include <QThreadPool>
 
 #include <functional>
-#include <type_traits>
 #include <utility>
 
 // Reads list replies for the console tables, long ones on a worker thread so that the event loop
@@ -38,11 +37,11 @@ public:
     // Frees a long list on a worker thread: freeing many thousand rows made elsewhere costs the
     // event loop about as much as reading them.
     template<typename List>
-    static void discard(List &&list)
+    static void discard(List list)
     {
         if (list.size() < kBackgroundRows)
             return;
-        QThreadPool::globalInstance()->start([old = std::move(list)]() mutable { old = std::decay_t<List>(); });
+        QThreadPool::globalInstance()->start([old = std::move(list)]() mutable { old = List(); });
     }
 
 Q_SIGNALS:

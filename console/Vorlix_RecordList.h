@@ -42,8 +42,7 @@ public:
     {
         keys.clear();
         keys.reserve(list.size());
-        records = std::move(list);
-        list.clear();
+        records = std::exchange(list, QList<Record>());
         qsizetype kept = 0;
         for (qsizetype i = 0; i < records.size(); ++i) {
             const Key key = KeyOf()(records.at(i));

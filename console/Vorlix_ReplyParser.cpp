@@ -70,9 +70,8 @@ bool isSimplified(QStringView text)
     bool previousBlank = false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u > u' ' && u < 0x7f) {
-            previousBlank = false;
-        } else if (c.isSpace()) {
+        // Printable ASCII is never a blank: only the rest is asked.
+        if ((u <= u' ' || u >= 0x7f) && c.isSpace()) {
             if (u != u' ' || previousBlank)
                 return false;
             previousBlank = true;

@@ -60,13 +60,8 @@ QList<Vorlix_Transcript::Entry> Vorlix_Transcript::visible(bool withRefresh, con
     auto r = refreshes.cbegin();
     // Merge by sequence number, which is the order of the replies.
     while (a != actions.cend() || (withRefresh && r != refreshes.cend())) {
-        const Entry *next = nullptr;
-        if (!withRefresh || r == refreshes.cend())
-            next = &*a++;
-        else if (a == actions.cend() || r->seq < a->seq)
-            next = &*r++;
-        else
-            next = &*a++;
+        const bool refreshNext = withRefresh && r != refreshes.cend() && (a == actions.cend() || r->seq < a->seq);
+        const Entry *next = refreshNext ? &*r++ : &*a++;
         if (matches(*next, filter))
             result.append(*next);
     }

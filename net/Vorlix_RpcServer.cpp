@@ -31,7 +31,7 @@ qint64 monotonicNow()
 QString decodeBody(const QByteArray &body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(body);
+    QString text = decoder.decode(body);
     if (!decoder.hasError())
         return text;
     return QString::fromLatin1(body);
@@ -286,8 +286,8 @@ void Vorlix_RpcServer::processNext(quint64 id)
         refuse(id, 400, "Bad Request");
         return;
     }
-    const QByteArray method = requestLine.at(0);
-    const QByteArray path = requestLine.at(1);
+    const QByteArray &method = requestLine.at(0);
+    const QByteArray &path = requestLine.at(1);
     const bool http10 = requestLine.at(2) == "HTTP/1.0";
 
     qint64 contentLength = 0;

@@ -267,7 +267,7 @@ void Vorlix_XmlDocument::dropText(int node)
 
 QString Vorlix_XmlDocument::takeText(int node)
 {
-    const QString result = text(node);
+    QString result = text(node);
     if (valid(node))
         dropText(node);
     return result;

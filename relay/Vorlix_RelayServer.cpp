@@ -62,7 +62,7 @@ void Vorlix_RelayServer::record(const Login &login, const QDateTime &time,
     entry.allowed = allowed;
     QString error;
     if (!audit->append(entry, &error))
-        emit event(error);
+        emit noted(error);
 }
 
 void Vorlix_RelayServer::call(quint64 connection, const QString &method)
@@ -93,7 +93,7 @@ void Vorlix_RelayServer::call(quint64 connection, const QString &method)
     if (!problem.isEmpty() || !Vorlix_RelayRights::allows(login.role, command)) {
         const QString reply = problem.isEmpty() ? Vorlix_RelayRights::refusal(login.account, login.role, command)
                                                 : problem;
-        emit event(QStringLiteral("refused for %1: %2").arg(login.account, Vorlix_ConsoleCommands::redacted(command)));
+        emit noted(QStringLiteral("refused for %1: %2").arg(login.account, Vorlix_ConsoleCommands::redacted(command)));
         record(login, time, command, reply, QStringLiteral("refused"), false);
         answer(connection, reply);
         return;
@@ -122,7 +122,7 @@ void Vorlix_RelayServer::authenticate(quint64 connection, Login &login, const QS
     const QString command = QStringLiteral("authenticate"); // the answer itself is never kept
 
     if (lockout->isLocked(address)) {
-        emit event(QStringLiteral("login from %1 refused: locked out").arg(address.toString()));
+        emit noted(QStringLiteral("login from %1 refused: locked out").arg(address.toString()));
         record(login, time, command, QString(kRefusedLogin) + QStringLiteral(" (locked out)"),
                QStringLiteral("refused"), false);
         answer(connection, kRefusedLogin, true);
@@ -130,12 +130,12 @@ void Vorlix_RelayServer::authenticate(quint64 connection, Login &login, const QS
     }
     QString error;
     if (!accounts->reloadIfChanged(error))
-        emit event(error);
+        emit noted(error);
     const Vorlix_RelayAccounts::Account *account =
         challenge.isEmpty() ? nullptr : accounts->match(challenge, code);
     if (!account) {
         const bool locked = lockout->failed(address);
-        emit event(QStringLiteral("login from %1 refused%2").arg(address.toString(), locked ? QStringLiteral(": now locked out") : QString()));
+        emit noted(QStringLiteral("login from %1 refused%2").arg(address.toString(), locked ? QStringLiteral(": now locked out") : QString()));
         record(login, time, command, kRefusedLogin, QStringLiteral("refused"), false);
         login.authorized = false;
         answer(connection, kRefusedLogin, true);
@@ -145,7 +145,7 @@ void Vorlix_RelayServer::authenticate(quint64 connection, Login &login, const QS
     login.authorized = true;
     login.account = account->name;
     login.role = account->role;
-    emit event(QStringLiteral("%1 (%2) logged in from %3")
+    emit noted(QStringLiteral("%1 (%2) logged in from %3")
                    .arg(login.account, Vorlix_RelayRights::roleName(login.role), address.toString()));
     record(login, time, command, QStringLiteral("authorized"), QStringLiteral("ok"), true);
     answer(connection, QStringLiteral("authorized"));

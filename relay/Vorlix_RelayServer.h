@@ -30,7 +30,7 @@ public:
 
 Q_SIGNALS:
     // A line for the relay's log (never a password or a login answer).
-    void event(const QString &text);
+    void noted(const QString &text);
 
 protected:
     void call(quint64 connection, const QString &method) override;

@@ -199,7 +199,7 @@ int run(const Vorlix_RelayConfig &config, bool verbose, QCoreApplication &app)
 
     Vorlix_RelayServer server(&accounts, &upstream, &audit, &lockout);
     server.setIdleTimeout(config.idleMs);
-    QObject::connect(&server, &Vorlix_RelayServer::event, &app, [&log](const QString &text) { log.write(text); });
+    QObject::connect(&server, &Vorlix_RelayServer::noted, &app, [&log](const QString &text) { log.write(text); });
     if (verbose)
         QObject::connect(&server, &Vorlix_RpcServer::logged, &app, [&log](const QString &text) { log.write(text); });
     if (!server.listen(config.listenAddress, config.listenPort))

@@ -162,7 +162,7 @@ QString SimState::execute(const QString &command, SimLogin &login)
         return login.challenge;
     }
     if (word == QLatin1String("authenticate")) {
-        const QString reply = authenticate(argument, login);
+        QString reply = authenticate(argument, login);
         login.challenge.clear(); // one attempt per challenge
         login.close = !login.authorized;
         return reply;

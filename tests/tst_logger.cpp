@@ -94,9 +94,9 @@ void tst_logger::entriesFromTwoThreads()
     context->logger = new Vorlix_Logger();
     context->logger->setLogOutputs(Vorlix_Logger::CONSOLE | Vorlix_Logger::FILE);
 
-    const int count = 400;
+    constexpr int count = 400;
     TestSupport::StdoutCapture capture;
-    std::unique_ptr<QThread> worker(QThread::create([count] {
+    std::unique_ptr<QThread> worker(QThread::create([] {
         for (int i = 0; i < count; ++i) {
             logInfo(QStringLiteral("Worker::run"), QStringLiteral("worker entry %1").arg(i));
             // Reaches the logger through the toolkit's message handler, from this thread.

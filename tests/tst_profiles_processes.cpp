@@ -98,7 +98,8 @@ QStringList tst_profiles_processes::listedNames()
 {
     const Run run = cli({QStringLiteral("profiles"), QStringLiteral("list"), QStringLiteral("--json")});
     QStringList names;
-    for (const QJsonValue &profile : QJsonDocument::fromJson(run.out.toUtf8()).array())
+    const QJsonArray profiles = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    for (const auto &profile : profiles)
         names << profile.toObject().value(QStringLiteral("name")).toString();
     return names;
 }

@@ -440,8 +440,10 @@ void tanker(Scene &s)
     s.p.drawRect(QRectF(0, 190, kWidth, 80));
     const QColor containers[] = {QColor(190, 60, 40), QColor(40, 110, 170), QColor(210, 160, 40),
                                  QColor(60, 140, 80)};
-    for (int i = 0; i < 18; ++i)
-        drawBuilding(s, QRectF(20 + (i % 9) * 50, 205 + (i / 9) * 26, 40, 16), containers[i % 4]);
+    for (int i = 0; i < 18; ++i) {
+        const int row = i / 9; // two rows of nine
+        drawBuilding(s, QRectF(20 + (i % 9) * 50, 205 + row * 26, 40, 16), containers[i % 4]);
+    }
     for (qreal x : {90.0, 260.0, 400.0}) {
         s.p.setPen(QPen(QColor(230, 170, 30), 5));
         s.p.drawLine(QPointF(x, 195), QPointF(x, 120));
