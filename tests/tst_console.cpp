@@ -591,7 +591,8 @@ void tst_console::statusBarShowsServerMessages()
 
 void tst_console::actionReplyReachesTranscriptAndStatusBar()
 {
-    SimProcess sim({"--verbose", "--players", "4"});
+    // The slot system on, so that no refresh brings its "unactive" notice box.
+    SimProcess sim({"--verbose", "--players", "4", "--reserved-slots", "1"});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorOutput()));
     ConsoleFixture c;
     // The next refresh, checked below, follows the first without waiting out 10 s, and the
@@ -612,11 +613,7 @@ void tst_console::actionReplyReachesTranscriptAndStatusBar()
     c.type(QStringLiteral("kick Nobody"));
     QTRY_VERIFY_WITH_TIMEOUT(c.messageTexts().contains(QStringLiteral("Error: Player 'Nobody' not found")), kWait);
     QVERIFY(c.view->toPlainText().contains(QLatin1String("> kick Nobody   (failed)")));
-    // Never a modal box for a reply; the fresh simulator's reserved-slot notice comes with the
-    // refresh, sooner or later than the replies.
-    QStringList boxes = c.boxes.texts();
-    boxes.removeAll(QStringLiteral("Reserved slot system is currently unactive"));
-    QCOMPARE(boxes, QStringList());
+    QCOMPARE(c.boxes.count(), 0); // never a modal box for a reply
 
     // One history line per action, none for the refresh (a whole tick has been answered since).
     const int statusBefore = posted(sim.errorOutput()).count(QStringLiteral("status"));
